@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QLineEdit>
+
+// The answer box. Every typed character is offered to keyPress before the box handles it, the
+// way the drill's key handler expects.
+class DrillEdit : public QLineEdit
+{
+    Q_OBJECT
+    // The input method to switch to on focus. Linux input methods are chosen by the user for the
+    // whole session, so the setting is kept but has no effect here.
+    Q_PROPERTY(QString imeName READ imeName WRITE setImeName)
+
+public:
+    explicit DrillEdit(QWidget *parent = nullptr);
+
+    QString imeName() const { return m_imeName; }
+    void setImeName(const QString &name) { m_imeName = name; }
+
+signals:
+    void keyPress(QChar &key);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+
+private:
+    void commitComposition();
+
+    QString m_imeName;
+    QString m_preedit;
+};

@@ -1,0 +1,179 @@
+#include "tform2.h"
+
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+TForm2 *Form2 = nullptr;
+
+TForm2::TForm2(const QString &applicationTitle, QWidget *parent)
+    : QWidget(parent), m_applicationTitle(applicationTitle)
+{
+    Form2 = this;
+    setupUi(this);
+
+    // The layout holds no timer of its own; its settings are properties of the form.
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(property("Timer1.Interval").toInt());
+    bindByName(Timer1, SIGNAL(timeout()), property("Timer1.OnTimer").toString());
+    if (property("Timer1.Enabled").toBool())
+        Timer1->start();
+
+    const int textHeight = QFontMetrics(font()).height();
+    if (textHeight != property("TextHeight").toInt())
+        scaleComponents(textHeight);
+    // Auto-size labels take the size of their text from the start.
+    for (QLabel *label : {Label1, Label2, Label3})
+        label->adjustSize();
+    updateClientExtent();
+
+    const QString onCreate = property("OnCreate").toString();
+    QMetaObject::invokeMethod(this, onCreate.toLatin1().constData(), Qt::DirectConnection);
+}
+
+TForm2::~TForm2()
+{
+    if (Form2 == this)
+        Form2 = nullptr;
+}
+
+void TForm2::bindByName(QObject *sender, const char *signal, const QString &handler)
+{
+    const QByteArray slot = QByteArray::number(QSLOT_CODE) + handler.toLatin1() + "()";
+    connect(sender, signal, this, slot.constData());
+}
+
+void TForm2::scaleComponents(int textHeight)
+{
+    const int designed = property("TextHeight").toInt();
+    const auto scale = [&](int v) { return (v * textHeight + designed / 2) / designed; };
+    for (QWidget *component : ClientArea->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QRect r = component->geometry();
+        component->setGeometry(scale(r.x()), scale(r.y()), scale(r.width()), scale(r.height()));
+    }
+    updateClientExtent();
+}
+
+void TForm2::updateClientExtent()
+{
+    QRect extent;
+    for (QWidget *component : ClientArea->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!component->isHidden())
+            extent |= component->geometry();
+    }
+    ClientArea->setMinimumSize(extent.right() + 1, extent.bottom() + 1);
+}
+
+void TForm2::setAutoSizeCaption(QLabel *label, const QString &text)
+{
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    label->adjustSize();
+    updateClientExtent();
+}
+
+QString TForm2::prompt() const
+{
+    return Label1->text();
+}
+
+void TForm2::setPrompt(const QString &text)
+{
+    setAutoSizeCaption(Label1, text);
+}
+
+QString TForm2::answer() const
+{
+    return Edit1->text();
+}
+
+void TForm2::setAnswer(const QString &text)
+{
+    if (Edit1->text() != text)
+        Edit1->setText(text);
+}
+
+void TForm2::setCorrectPictureVisible(bool visible)
+{
+    Image1->setVisible(visible);
+    updateClientExtent();
+}
+
+void TForm2::setWrongPictureVisible(bool visible)
+{
+    Image2->setVisible(visible);
+    updateClientExtent();
+}
+
+void TForm2::setTimeBar(std::int32_t position)
+{
+    ProgressBar1->setPosition(position);
+}
+
+void TForm2::setScoreBar(std::int32_t position)
+{
+    ProgressBar2->setPosition(position);
+}
+
+void TForm2::setScoreText(const QString &text)
+{
+    setAutoSizeCaption(Label3, text);
+}
+
+void TForm2::focusAnswer()
+{
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm2::setTimerEnabled(bool enabled)
+{
+    // QTimer::start restarts a running timer; an enabled timer must keep its rhythm.
+    if (enabled && !Timer1->isActive())
+        Timer1->start();
+    else if (!enabled)
+        Timer1->stop();
+}
+
+void TForm2::message(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, m_applicationTitle, text);
+    QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+}
+
+bool TForm2::askYesNo(const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), text);
+    QPushButton *yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    // The escape button also answers the title bar's close button.
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+void TForm2::FormCreate()
+{
+    drill::FormCreate();
+}
+
+void TForm2::Button1Click()
+{
+    drill::Button1Click(*this);
+}
+
+void TForm2::Edit1KeyPress(QChar &key)
+{
+    drill::Edit1KeyPress(*this, key);
+}
+
+void TForm2::Timer1Timer()
+{
+    drill::Timer1Timer(*this);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "rules.h"
+#include "ui_tform2.h"
+
+#include <QWidget>
+
+class QTimer;
+
+// The drill window, built from its stored layout. It holds no game state: its handlers pass
+// each event to the rules, which act on the window through DrillView.
+class TForm2 : public QWidget, public drill::DrillView, public Ui::TForm2
+{
+    Q_OBJECT
+
+public:
+    // The title is the application's: the caption of the message box.
+    explicit TForm2(const QString &applicationTitle, QWidget *parent = nullptr);
+    ~TForm2() override;
+
+    QTimer *Timer1 = nullptr;
+
+    // drill::DrillView
+    QString prompt() const override;
+    void setPrompt(const QString &text) override;
+    QString answer() const override;
+    void setAnswer(const QString &text) override;
+    void setCorrectPictureVisible(bool visible) override;
+    void setWrongPictureVisible(bool visible) override;
+    void setTimeBar(std::int32_t position) override;
+    void setScoreBar(std::int32_t position) override;
+    void setScoreText(const QString &text) override;
+    void focusAnswer() override;
+    void setTimerEnabled(bool enabled) override;
+    void message(const QString &text) override;
+    bool askYesNo(const QString &text) override;
+
+    // Scales every component's place and size by textHeight over the designed text height.
+    void scaleComponents(int textHeight);
+
+public slots:
+    void FormCreate();
+    void Button1Click();
+    void Edit1KeyPress(QChar &key);
+    void Timer1Timer();
+
+private:
+    void bindByName(QObject *sender, const char *signal, const QString &handler);
+    void setAutoSizeCaption(QLabel *label, const QString &text);
+    // The scrolled area covers the visible components, so scroll bars appear only when one of
+    // them lies past the client area.
+    void updateClientExtent();
+
+    QString m_applicationTitle;
+};
+
+// The one drill window of the program.
+extern TForm2 *Form2;
