@@ -1,10 +1,17 @@
 #include "application.h"
 #include "tform2.h"
 
+#include <QIcon>
+
 int main(int argc, char *argv[])
 {
     DrillApplication app(argc, argv);
     DrillApplication::setStyle(QStringLiteral("Windows"));
+    // Matches the desktop entry, so desktops group the window with its launcher. The display
+    // name stays unset: Qt would append it to the caption.
+    DrillApplication::setApplicationName(QStringLiteral("hangul-drill"));
+    DrillApplication::setDesktopFileName(QStringLiteral("hangul-drill"));
+    DrillApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.png")));
 
     TForm2 window(DrillApplication::title());
     window.show();

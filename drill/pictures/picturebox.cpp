@@ -1,0 +1,137 @@
+#include "picturebox.h"
+
+#include <QFile>
+#include <QMetaObject>
+#include <QPainter>
+
+#include <stdexcept>
+#include <string>
+
+PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
+{
+    // The uncovered part of the box must show the parent, so never fill the background.
+    setAutoFillBackground(false);
+}
+
+PictureBox::~PictureBox() = default;
+
+void PictureBox::setProportional(bool on)
+{
+    proportional_ = on;
+    update();
+}
+
+void PictureBox::setStretch(bool on)
+{
+    stretch_ = on;
+    update();
+}
+
+void PictureBox::setCenter(bool on)
+{
+    center_ = on;
+    update();
+}
+
+void PictureBox::setSource(const QString &path)
+{
+    if (path.isEmpty()) {
+        picture_.reset();
+        source_.clear();
+        failure_.clear();
+        updateGeometry();
+        update();
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("Cannot open picture " + path.toStdString() + ": " +
+                                 file.errorString().toStdString());
+    const QByteArray bytes = file.readAll();
+    try {
+        setJpegData(bytes);
+    } catch (const jpeg::Error &e) {
+        throw jpeg::Error("Picture " + path.toStdString() + ": " + e.what());
+    }
+    source_ = path;
+}
+
+void PictureBox::setJpegData(const QByteArray &bytes)
+{
+    auto picture = std::make_unique<Picture>(bytes); // throws before anything changes
+    picture_ = std::move(picture);
+    source_.clear();
+    failure_.clear();
+    updateGeometry();
+    update();
+}
+
+QRect PictureBox::fitRect(QSize picture, QSize box, bool stretch, bool proportional, bool center)
+{
+    QSize size = picture;
+    if (stretch && proportional && !picture.isEmpty()) {
+        // Keep the aspect ratio; the computed side is truncated so it never exceeds the box.
+        const qint64 pw = picture.width(), ph = picture.height();
+        if (pw * box.height() > ph * box.width())
+            size = QSize(box.width(), static_cast<int>(ph * box.width() / pw));
+        else
+            size = QSize(static_cast<int>(pw * box.height() / ph), box.height());
+    } else if (stretch) {
+        size = box;
+    }
+    QPoint origin(0, 0);
+    if (center)
+        origin = QPoint((box.width() - size.width()) / 2, (box.height() - size.height()) / 2);
+    return QRect(origin, size);
+}
+
+QRect PictureBox::pictureRect() const
+{
+    if (!picture_)
+        return {};
+    return fitRect(picture_->size(), size(), stretch_, proportional_, center_);
+}
+
+void PictureBox::drawNearest(QPainter &painter, const QRect &target, const QImage &image)
+{
+    painter.save();
+    // Without smooth transform the raster engine samples the nearest source pixel.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(target, image);
+    painter.restore();
+}
+
+QSize PictureBox::sizeHint() const
+{
+    return picture_ ? picture_->size() : QWidget::sizeHint();
+}
+
+void PictureBox::paintEvent(QPaintEvent *)
+{
+    if (!picture_ || !failure_.isEmpty())
+        return;
+    const QImage *image = nullptr;
+    try {
+        // Decodes on the first paint only; a hidden box is never painted, so never decoded.
+        image = &picture_->bitmap();
+    } catch (const std::exception &e) {
+        reportFailure(QString::fromLocal8Bit(e.what()));
+        return;
+    }
+    const QRect target = pictureRect();
+    if (target.isEmpty())
+        return;
+    QPainter painter(this);
+    drawNearest(painter, target, *image);
+}
+
+void PictureBox::reportFailure(const QString &message)
+{
+    failure_ = message.isEmpty() ? QStringLiteral("The picture could not be decoded") : message;
+    // An exception must not leave a paint event, so hand it to the event loop: it is thrown
+    // from an ordinary queued call, where the application's notify() reports it.
+    const std::string text = failure_.toStdString();
+    QMetaObject::invokeMethod(
+        this, [text] { throw std::runtime_error(text); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,495 @@
+#include "rules.h"
+#include "tform2.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QInputMethodEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString Title = u"hangul-drill"_s;
+
+struct SeenBox
+{
+    bool opened = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    QString defaultButton;
+    QString escapeButton;
+    QString focused;
+};
+
+// Once a modal box is open, records what it shows and closes it with `close`.
+void whenBoxOpens(SeenBox &seen, std::function<void(QMessageBox *)> close)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [&seen, close, poll] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isActiveWindow()) {
+            QTimer::singleShot(10, *poll);
+            return;
+        }
+        seen.opened = true;
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        for (QAbstractButton *button : box->buttons())
+            seen.buttons << button->text();
+        seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        seen.escapeButton = box->escapeButton() ? box->escapeButton()->text() : QString();
+        seen.focused = QApplication::focusWidget()
+                           ? QApplication::focusWidget()->property("text").toString()
+                           : QString();
+        close(box);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+// Types each character as a key press that carries it, as an X keysym for a Hangul syllable does.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (QChar character : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character),
+                            Qt::NoModifier);
+}
+
+// Rounding of glyph advances may leave a label one pixel wider than its text's advance.
+bool fitsText(QLabel *label, const QString &text)
+{
+    return qAbs(label->width() - label->fontMetrics().horizontalAdvance(text)) <= 1;
+}
+
+void pressKey(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
+
+void clickButton(QMessageBox *box, const QString &text)
+{
+    for (QAbstractButton *button : box->buttons())
+        if (button->text() == text)
+            button->click();
+}
+
+bool highlightIn(const QImage &image, int x)
+{
+    const QColor highlight = QApplication::palette().color(QPalette::Highlight);
+    return image.pixelColor(x, image.height() / 2) == highlight;
+}
+
+} // namespace
+
+class WindowTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TForm2> form;
+
+    void answer(const QString &typed)
+    {
+        typeText(form->Edit1, typed);
+        QTest::keyClick(form->Edit1, Qt::Key_Return);
+    }
+
+    // Plays out the rest of the game at once, answering the box that ends it with `close`.
+    void finishGame(SeenBox &seen, std::function<void(QMessageBox *)> close)
+    {
+        whenBoxOpens(seen, close);
+        while (!seen.opened && drill::Ticks < drill::GameTicks)
+            form->Timer1Timer();
+    }
+
+private slots:
+    void init()
+    {
+        drill::Score = 0;
+        drill::Ticks = 0;
+        form = std::make_unique<TForm2>(Title);
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void cleanup() { form.reset(); }
+
+    void startUpShowsTheDesignedState()
+    {
+        QCOMPARE(form->windowTitle(), u"Form2"_s);
+        QCOMPARE(form->size(), QSize(419, 266));
+        QCOMPARE(form->Label1->text(), u"Label1"_s);
+        QCOMPARE(form->Label2->text(), u"점수"_s);
+        QCOMPARE(form->Label3->text(), u"Label3"_s);
+        QCOMPARE(form->Button1->text(), u"시작"_s);
+        QCOMPARE(form->Edit1->text(), QString());
+        QCOMPARE(form->ProgressBar1->value(), 0);
+        QCOMPARE(form->ProgressBar2->value(), 0);
+        QVERIFY(!form->Image1->isVisible());
+        QVERIFY(!form->Image2->isVisible());
+        QVERIFY(!form->Timer1->isActive());
+        QCOMPARE(form->Timer1->interval(), 1000);
+        QCOMPARE(QApplication::focusWidget(), form->Button1);
+        QCOMPARE(drill::Words.size(), drill::WordCount);
+        QVERIFY(form->Edit1->maxLength() >= std::numeric_limits<int>::max());
+    }
+
+    void componentsSitWhereTheyAreDesigned_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("Image1") << u"Image1"_s << QRect(272, 112, 121, 105);
+        QTest::newRow("Image2") << u"Image2"_s << QRect(272, 120, 105, 105);
+        QTest::newRow("Button1") << u"Button1"_s << QRect(296, 48, 75, 25);
+        QTest::newRow("Edit1") << u"Edit1"_s << QRect(104, 136, 121, 21);
+        QTest::newRow("ProgressBar1") << u"ProgressBar1"_s << QRect(8, 8, 257, 17);
+        QTest::newRow("ProgressBar2") << u"ProgressBar2"_s << QRect(8, 32, 257, 17);
+        // Auto-size labels: designed corner and one line's height; the width is their text's.
+        QTest::newRow("Label1") << u"Label1"_s << QRect(64, 56, -1, 13);
+        QTest::newRow("Label2") << u"Label2"_s << QRect(296, 16, -1, 13);
+        QTest::newRow("Label3") << u"Label3"_s << QRect(336, 16, -1, 13);
+    }
+
+    void componentsSitWhereTheyAreDesigned()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        auto *component = form->findChild<QWidget *>(name);
+        QVERIFY(component);
+        if (geometry.width() < 0) {
+            auto *label = qobject_cast<QLabel *>(component);
+            QCOMPARE(label->pos(), geometry.topLeft());
+            QCOMPARE(label->height(), geometry.height());
+            QVERIFY(fitsText(label, label->text()));
+            QVERIFY(label->autoFillBackground());
+        } else {
+            QCOMPARE(component->geometry(), geometry);
+        }
+    }
+
+    void buttonEditAndBarsLieAboveLabelsAndPictures()
+    {
+        const QObjectList stack = form->ClientArea->children();
+        const auto below = {form->Label1, form->Label2, form->Label3};
+        const QList<QWidget *> above{form->Button1, form->Edit1, form->ProgressBar1,
+                                     form->ProgressBar2};
+        for (QWidget *upper : above) {
+            for (QLabel *lower : below)
+                QVERIFY(stack.indexOf(upper) > stack.indexOf(lower));
+            QVERIFY(stack.indexOf(upper) > stack.indexOf(form->Image1));
+            QVERIFY(stack.indexOf(upper) > stack.indexOf(form->Image2));
+        }
+    }
+
+    void tabMovesBetweenStartButtonAndAnswerBoxOnly()
+    {
+        QCOMPARE(QApplication::focusWidget(), form->Button1);
+        pressKey(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form->Edit1);
+        pressKey(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form->Button1);
+        pressKey(Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), form->Edit1);
+    }
+
+    void answerBoxSelectsAllWhenEnteredByKeyboard()
+    {
+        form->Edit1->setText(u"병장"_s);
+        pressKey(Qt::Key_Tab);
+        QCOMPARE(form->Edit1->selectedText(), u"병장"_s);
+    }
+
+    void enterOrSpaceOnTheStartButtonStartsAGame_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+
+    void enterOrSpaceOnTheStartButtonStartsAGame()
+    {
+        QFETCH(int, key);
+        QVERIFY(form->Button1->autoDefault());
+        QTest::keyClick(form->Button1, Qt::Key(key));
+        QVERIFY(form->Timer1->isActive());
+        QVERIFY(drill::Words.contains(form->Label1->text()));
+        QCOMPARE(QApplication::focusWidget(), form->Edit1);
+    }
+
+    void answersTypedWithTheKeyboardAreJudged()
+    {
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QVERIFY(form->Timer1->isActive());
+
+        answer(form->Label1->text());
+        QCOMPARE(form->Label3->text(), u"1"_s);
+        QCOMPARE(form->ProgressBar2->value(), 1);
+        QVERIFY(form->Image1->isVisible());
+        QVERIFY(!form->Image2->isVisible());
+        QCOMPARE(form->Edit1->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), form->Edit1);
+        QVERIFY(drill::Words.contains(form->Label1->text()));
+
+        answer(u"틀린답"_s);
+        QCOMPARE(form->Label3->text(), u"0"_s);
+        QVERIFY(!form->Image1->isVisible());
+        QVERIFY(form->Image2->isVisible());
+
+        answer(QString());
+        QCOMPARE(form->Label3->text(), u"-1"_s);
+        QCOMPARE(form->ProgressBar2->value(), 0);
+        QCOMPARE(form->Edit1->text(), QString());
+        // Enter inserted nothing and pressed no button.
+        QCOMPARE(drill::Ticks, 0);
+        QVERIFY(form->Timer1->isActive());
+    }
+
+    void captionTypedBeforeTheFirstGameIsRight()
+    {
+        pressKey(Qt::Key_Tab);
+        answer(u"Label1"_s);
+        QCOMPARE(form->Label3->text(), u"1"_s);
+        QVERIFY(form->Image1->isVisible());
+        QVERIFY(!form->Timer1->isActive());
+    }
+
+    void syllableStillBeingComposedIsPartOfTheAnswer()
+    {
+        form->Button1Click();
+        const QString word = form->Label1->text();
+        typeText(form->Edit1, word.left(word.size() - 1));
+        QInputMethodEvent composing(word.right(1), {});
+        QApplication::sendEvent(form->Edit1, &composing);
+        QTest::keyClick(form->Edit1, Qt::Key_Return);
+        QCOMPARE(form->Label3->text(), u"1"_s);
+        QCOMPARE(form->Edit1->text(), QString());
+    }
+
+    void labelsGrowToTheRightWithTheirText()
+    {
+        const int before = form->Label1->width();
+        form->setPrompt(u"행정보급관"_s);
+        QCOMPARE(form->Label1->pos(), QPoint(64, 56));
+        QVERIFY(fitsText(form->Label1, u"행정보급관"_s));
+        QVERIFY(form->Label1->width() != before);
+        form->setScoreText(u"-123"_s);
+        QCOMPARE(form->Label3->pos(), QPoint(336, 16));
+        QVERIFY(fitsText(form->Label3, u"-123"_s));
+        form->setPrompt(QString());
+        QCOMPARE(form->Label1->height(), 13);
+    }
+
+    void barsHoldPositionsWithinTheirRange_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("below zero") << -3 << 0;
+        QTest::newRow("inside") << 4 << 4;
+        QTest::newRow("beyond ten") << 14 << 10;
+    }
+
+    void barsHoldPositionsWithinTheirRange()
+    {
+        QFETCH(int, position);
+        QFETCH(int, shown);
+        form->setScoreBar(4);
+        form->setTimeBar(4);
+        form->setScoreBar(position);
+        form->setTimeBar(position);
+        QCOMPARE(form->ProgressBar2->value(), shown);
+        QCOMPARE(form->ProgressBar1->value(), shown);
+    }
+
+    void scoreBarIsSegmentedAndTimeBarContinuous()
+    {
+        form->setScoreBar(10);
+        form->setTimeBar(10);
+        const QImage score = form->ProgressBar2->grab().toImage();
+        const QImage time = form->ProgressBar1->grab().toImage();
+        int scoreGaps = 0;
+        int timeGaps = 0;
+        for (int x = 4; x < score.width() - 4; ++x) {
+            scoreGaps += highlightIn(score, x) != highlightIn(score, x - 1);
+            timeGaps += highlightIn(time, x) != highlightIn(time, x - 1);
+        }
+        QVERIFY2(scoreGaps > 20, qPrintable(QString::number(scoreGaps)));
+        QCOMPARE(timeGaps, 0);
+        QVERIFY(highlightIn(time, time.width() / 2));
+
+        form->setScoreBar(-3);
+        const QImage empty = form->ProgressBar2->grab().toImage();
+        for (int x = 0; x < empty.width(); ++x)
+            QVERIFY(!highlightIn(empty, x));
+    }
+
+    void timerTicksEndTheGameWithTheQuestion()
+    {
+        // Accelerated: the rhythm, not the period, is under test here.
+        form->Button1Click();
+        form->Timer1->setInterval(5);
+        SeenBox seen;
+        whenBoxOpens(seen, [](QMessageBox *box) { clickButton(box, u"&No"_s); });
+        QTRY_VERIFY_WITH_TIMEOUT(seen.opened, 20000);
+        QCOMPARE(drill::Ticks, drill::GameTicks);
+        QCOMPARE(form->ProgressBar1->value(), 10);
+        QTest::qWait(50);
+        QVERIFY(!form->Timer1->isActive());
+        QCOMPARE(drill::Ticks, drill::GameTicks);
+    }
+
+    void firstTickComesAFullPeriodAfterAStart()
+    {
+        QElapsedTimer clock;
+        form->Button1Click();
+        clock.start();
+        QTRY_VERIFY_WITH_TIMEOUT(drill::Ticks == 1, 10000);
+        const qint64 elapsed = clock.elapsed();
+        // Coarse timers may fire up to 5% early.
+        QVERIFY2(elapsed >= 900, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
+    }
+
+    void secondStartDuringAGameKeepsTheTimerRhythm()
+    {
+        form->Button1Click();
+        QTest::qWait(600);
+        const int before = form->Timer1->remainingTime();
+        form->Button1Click();
+        const int after = form->Timer1->remainingTime();
+        QCOMPARE(drill::Ticks, 0);
+        QVERIFY2(after <= before + 20,
+                 qPrintable(u"%1 ms left before, %2 after"_s.arg(before).arg(after)));
+        QVERIFY(form->Timer1->isActive());
+    }
+
+    void scoreAboveTenEarnsTheMessage()
+    {
+        form->Button1Click();
+        drill::Score = 11;
+        SeenBox seen;
+        finishGame(seen, [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); });
+        QVERIFY(seen.opened);
+        QCOMPARE(seen.title, Title);
+        QCOMPARE(seen.text, u"2단계로 고고"_s);
+        QCOMPARE(seen.icon, QMessageBox::NoIcon);
+        QCOMPARE(seen.buttons, QStringList{u"OK"_s});
+        QCOMPARE(seen.defaultButton, u"OK"_s);
+        QCOMPARE(seen.escapeButton, u"OK"_s);
+        QVERIFY(!form->Timer1->isActive());
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    void questionBoxLooksAsDesigned()
+    {
+        form->Button1Click();
+        drill::Score = 10;
+        SeenBox seen;
+        finishGame(seen, [](QMessageBox *box) { clickButton(box, u"&No"_s); });
+        QCOMPARE(seen.title, u"Information"_s);
+        QCOMPARE(seen.text, u"집이나 갈래?! 재도전?"_s);
+        QCOMPARE(seen.icon, QMessageBox::Information);
+        QCOMPARE(seen.buttons, QStringList({u"&Yes"_s, u"&No"_s}));
+        QCOMPARE(seen.defaultButton, u"&Yes"_s);
+        QCOMPARE(seen.focused, u"&Yes"_s);
+        QCOMPARE(seen.escapeButton, u"&No"_s);
+    }
+
+    void questionAnswers_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("newGame");
+        QTest::newRow("Yes") << u"yes"_s << true;
+        QTest::newRow("Enter takes the default") << u"enter"_s << true;
+        QTest::newRow("No") << u"no"_s << false;
+        QTest::newRow("Esc") << u"esc"_s << false;
+        QTest::newRow("title bar close") << u"close"_s << false;
+    }
+
+    void questionAnswers()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, newGame);
+        form->Button1Click();
+        QTest::keyClicks(form->Edit1, u"x"_s);
+        QTest::keyClick(form->Edit1, Qt::Key_Return);
+        SeenBox seen;
+        finishGame(seen, [how](QMessageBox *box) {
+            if (how == u"yes")
+                clickButton(box, u"&Yes"_s);
+            else if (how == u"no")
+                clickButton(box, u"&No"_s);
+            else if (how == u"enter")
+                QTest::keyClick(box, Qt::Key_Return);
+            else if (how == u"esc")
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->close();
+        });
+        QVERIFY(seen.opened);
+        QCOMPARE(form->Timer1->isActive(), newGame);
+        QCOMPARE(drill::Ticks, newGame ? 0 : drill::GameTicks);
+        QCOMPARE(form->ProgressBar1->value(), newGame ? 0 : 10);
+        QCOMPARE(form->Image2->isVisible(), !newGame);
+        // The score text keeps the last answer's value.
+        QCOMPARE(form->Label3->text(), u"-1"_s);
+    }
+
+    void maximisingMovesAndGrowsNothing()
+    {
+        QList<QRect> before;
+        const auto components = form->ClientArea->findChildren<QWidget *>();
+        for (QWidget *component : components)
+            before << component->geometry();
+        form->showMaximized();
+        QTRY_VERIFY(form->width() > 419);
+        for (qsizetype i = 0; i < components.size(); ++i)
+            QCOMPARE(components[i]->geometry(), before[i]);
+    }
+
+    void scrollBarsAppearOnlyForVisibleComponentsPastTheClientArea()
+    {
+        auto *scroll = form->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
+
+        // The hidden picture reaches x 393, the start button 371.
+        form->resize(380, 266);
+        QTRY_COMPARE(form->width(), 380);
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        form->setCorrectPictureVisible(true);
+        QTRY_VERIFY(scroll->horizontalScrollBar()->isVisible());
+
+        form->resize(200, 100);
+        QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+        QVERIFY(scroll->horizontalScrollBar()->isVisible());
+    }
+
+    void componentsScaleWithTheTextHeight()
+    {
+        form->scaleComponents(26);
+        QCOMPARE(form->Button1->geometry(), QRect(592, 96, 150, 50));
+        QCOMPARE(form->Edit1->geometry(), QRect(208, 272, 242, 42));
+        QCOMPARE(form->size(), QSize(419, 266));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle(u"Windows"_s);
+    WindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_window.moc"
