@@ -1,5 +1,6 @@
 #include "picturebox.h"
 
+#include <QAccessibleWidget>
 #include <QFile>
 #include <QMetaObject>
 #include <QPainter>
@@ -7,8 +8,25 @@
 #include <stdexcept>
 #include <string>
 
+namespace {
+
+// Screen readers announce a picture box as a picture, described by its accessible name.
+QAccessibleInterface *accessiblePicture(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("PictureBox") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
+    return nullptr;
+}
+
+} // namespace
+
 PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 {
+    static const bool registered = [] {
+        QAccessible::installFactory(accessiblePicture);
+        return true;
+    }();
+    Q_UNUSED(registered);
     // The uncovered part of the box must show the parent, so never fill the background.
     setAutoFillBackground(false);
 }

@@ -1,6 +1,8 @@
 #include "rules.h"
 #include "tform2.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
@@ -481,6 +483,37 @@ private slots:
         QCOMPARE(form->Button1->geometry(), QRect(592, 96, 150, 50));
         QCOMPARE(form->Edit1->geometry(), QRect(208, 272, 242, 42));
         QCOMPARE(form->size(), QSize(419, 266));
+    }
+
+    void screenReadersCanTellEveryComponent()
+    {
+        const auto name = [](QWidget *widget) {
+            return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+        };
+        const auto value = [](QWidget *widget) {
+            return QAccessible::queryAccessibleInterface(widget)->valueInterface()->currentValue();
+        };
+        form->setPrompt(u"병장"_s);
+        form->setScoreText(u"-2"_s);
+        form->setTimeBar(3);
+        form->setScoreBar(-2);
+        form->setWrongPictureVisible(true);
+        QCOMPARE(name(form->Label1), u"병장"_s);
+        QCOMPARE(name(form->Label3), u"-2"_s);
+        QCOMPARE(name(form->Button1), u"시작"_s);
+        QCOMPARE(name(form->Edit1), u"답"_s);
+        QCOMPARE(name(form->ProgressBar1), u"시간"_s);
+        QCOMPARE(value(form->ProgressBar1).toInt(), 3);
+        QCOMPARE(name(form->ProgressBar2), u"점수 막대"_s);
+        QCOMPARE(value(form->ProgressBar2).toInt(), 0);
+
+        QAccessibleInterface *puppy = QAccessible::queryAccessibleInterface(form->Image1);
+        QAccessibleInterface *portrait = QAccessible::queryAccessibleInterface(form->Image2);
+        QCOMPARE(puppy->role(), QAccessible::Graphic);
+        QVERIFY(puppy->text(QAccessible::Name).contains(u"강아지"_s));
+        QVERIFY(portrait->text(QAccessible::Name).contains(u"여성"_s));
+        QVERIFY(puppy->state().invisible);
+        QVERIFY(!portrait->state().invisible);
     }
 };
 
