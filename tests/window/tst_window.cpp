@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -31,6 +32,7 @@ struct SeenBox
     QString defaultButton;
     QString escapeButton;
     QString focused;
+    bool centred = false;
 };
 
 // Once a modal box is open, records what it shows and closes it with `close`.
@@ -54,6 +56,9 @@ void whenBoxOpens(SeenBox &seen, std::function<void(QMessageBox *)> close)
         seen.focused = QApplication::focusWidget()
                            ? QApplication::focusWidget()->property("text").toString()
                            : QString();
+        const QPoint offset =
+            box->frameGeometry().center() - box->screen()->availableGeometry().center();
+        seen.centred = offset.manhattanLength() <= 2;
         close(box);
     };
     QTimer::singleShot(0, *poll);
@@ -387,6 +392,7 @@ private slots:
         QCOMPARE(seen.buttons, QStringList{u"OK"_s});
         QCOMPARE(seen.defaultButton, u"OK"_s);
         QCOMPARE(seen.escapeButton, u"OK"_s);
+        QVERIFY(seen.centred);
         QVERIFY(!form->Timer1->isActive());
         QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
@@ -404,6 +410,7 @@ private slots:
         QCOMPARE(seen.defaultButton, u"&Yes"_s);
         QCOMPARE(seen.focused, u"&Yes"_s);
         QCOMPARE(seen.escapeButton, u"&No"_s);
+        QVERIFY(seen.centred);
     }
 
     void questionAnswers_data()
