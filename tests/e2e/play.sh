@@ -4,46 +4,21 @@
 # XCLOSE names the helper that asks a window to close.
 # Leaves start.png, right.png and wrong.png (the window after each step) in ARTEFACT_DIR.
 set -euo pipefail
+source "$(dirname "$0")/../support/xserver.sh"
 
 program=$1
 artefacts=$2
 mkdir -p "$artefacts"
-work=$(mktemp -d)
-xvfb_pid=
-drill_pid=
-cleanup() {
-    [[ -n $drill_pid ]] && kill "$drill_pid" 2>/dev/null || true
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+begin_session
 
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
 
-# A server of our own, on the first free display number.
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -1 "$work/display")"
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
+start_xserver "$work" || fail "no X server"
 
-"$program" >"$work/drill.log" 2>&1 &
-drill_pid=$!
-window=
-for _ in $(seq 150); do
-    window=$(xdotool search --onlyvisible --name '^Form2$' 2>/dev/null | head -1) && [[ -n $window ]] && break
-    sleep 0.1
-done
-[[ -n $window ]] || fail "no window captioned Form2 appeared"
-# No window manager here: give the window the keyboard ourselves.
-xdotool windowfocus --sync "$window"
-sleep 0.5
+start_drill "$program" || fail "the drill did not start"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 origin_x=$X
 origin_y=$Y

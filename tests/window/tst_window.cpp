@@ -1,3 +1,4 @@
+#include "modalbox.h"
 #include "rules.h"
 #include "tform2.h"
 
@@ -38,13 +39,7 @@ struct SeenBox
 // Once a modal box is open, records what it shows and closes it with `close`.
 void whenBoxOpens(SeenBox &seen, std::function<void(QMessageBox *)> close)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [&seen, close, poll] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isActiveWindow()) {
-            QTimer::singleShot(10, *poll);
-            return;
-        }
+    whenBoxOpens(qApp, [&seen, close](QMessageBox *box) {
         seen.opened = true;
         seen.title = box->windowTitle();
         seen.text = box->text();
@@ -60,8 +55,7 @@ void whenBoxOpens(SeenBox &seen, std::function<void(QMessageBox *)> close)
             box->frameGeometry().center() - box->screen()->availableGeometry().center();
         seen.centred = offset.manhattanLength() <= 2;
         close(box);
-    };
-    QTimer::singleShot(0, *poll);
+    });
 }
 
 // Types each character as a key press that carries it, as an X keysym for a Hangul syllable does.
@@ -81,13 +75,6 @@ bool fitsText(QLabel *label, const QString &text)
 void pressKey(Qt::Key key)
 {
     QTest::keyClick(QApplication::focusWidget(), key);
-}
-
-void clickButton(QMessageBox *box, const QString &text)
-{
-    for (QAbstractButton *button : box->buttons())
-        if (button->text() == text)
-            button->click();
 }
 
 bool highlightIn(const QImage &image, int x)
