@@ -1,4 +1,5 @@
 #include "application.h"
+#include "modalbox.h"
 #include "title.h"
 
 #include <QLabel>
@@ -121,6 +122,20 @@ private slots:
         QTest::mouseClick(&widget, Qt::LeftButton);
         QCOMPARE(widget.presses, 2);
         QCOMPARE(again.text, u"Second."_s);
+    }
+
+    void failureInAQueuedCallShowsTheErrorBox()
+    {
+        // The picture box hands a failed decode to the event loop this way.
+        QObject receiver;
+        QString shown;
+        whenBoxOpens(&receiver, [&shown](QMessageBox *box) {
+            shown = box->text();
+            box->buttons().first()->click();
+        });
+        QMetaObject::invokeMethod(
+            &receiver, [] { throw std::runtime_error("Corrupt JPEG data"); }, Qt::QueuedConnection);
+        QTRY_COMPARE(shown, u"Corrupt JPEG data."_s);
     }
 };
 

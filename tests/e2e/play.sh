@@ -32,42 +32,49 @@ colours() {
     convert "$artefacts/$1.png" -crop "$4x$5+$2+$3" +repage -format '%k' info:
 }
 # The answer box's inside, the picture boxes and the score text.
-answer_box() { colours "$1" 107 139 115 15; }
+# Right of where the blinking text cursor stands in an empty box.
+answer_box() { colours "$1" 112 139 108 15; }
 puppy() { colours "$1" 272 112 78 105; }
 beside_puppy() { colours "$1" 351 112 42 105; }
 portrait() { colours "$1" 272 120 105 105; }
 score_text() { convert "$artefacts/$1.png" -crop 60x13+336+16 +repage -format '%#' info:; }
 time_bar() { colours "$1" 10 10 253 13; }
 
-shoot start
-[[ $(puppy start) -eq 1 && $(portrait start) -eq 1 ]] || fail "a picture shows at start-up"
-[[ $(answer_box start) -eq 1 ]] || fail "the answer box is not empty at start-up"
+# shows STEP CHECK...: shoots the window as STEP until every CHECK (a shell test reading
+# that shot) holds, for up to 10 s, so a slow machine only makes the test slower; then fails
+# with the first check that does not hold.
+shows() {
+    local step=$1 check
+    shift
+    for _ in $(seq 40); do
+        shoot "$step"
+        for check in "$@"; do eval "$check" || continue 2; done
+        return 0
+    done
+    for check in "$@"; do eval "$check" || fail "after step $step: $check does not hold"; done
+}
+
+shows start '[[ $(puppy start) -eq 1 ]]' '[[ $(portrait start) -eq 1 ]]' \
+    '[[ $(answer_box start) -eq 1 ]]'
+start_score=$(score_text start)
 
 # Before any game the prompt is the caption "Label1": typing it is a right answer.
 xdotool key Tab
 xdotool type --delay 50 'Label1'
-sleep 0.3
-shoot typed
-[[ $(answer_box typed) -gt 1 ]] || fail "typed text does not show in the answer box"
+shows typed '[[ $(answer_box typed) -gt 1 ]]'
 xdotool key Return
-sleep 0.5
-shoot right
-[[ $(puppy right) -gt 50 ]] || fail "the puppy does not show after a right answer"
-[[ $(beside_puppy right) -eq 1 ]] || fail "the puppy is not 78 pixels wide"
-[[ $(answer_box right) -eq 1 ]] || fail "the answer box was not emptied after Enter"
-[[ $(score_text right) != "$(score_text start)" ]] || fail "the score text did not change"
+# The puppy shows, 78 pixels wide; the answer box is emptied; the score text changes.
+shows right '[[ $(puppy right) -gt 50 ]]' '[[ $(beside_puppy right) -eq 1 ]]' \
+    '[[ $(answer_box right) -eq 1 ]]' '[[ $(score_text right) != "$start_score" ]]'
 
 # Back to the start button, start a game, let the time bar move, then answer wrongly.
 xdotool key shift+Tab
 xdotool key space
-sleep 2.5
+shows started '[[ $(puppy started) -eq 1 ]]' '[[ $(time_bar started) -gt 1 ]]'
 xdotool type --delay 50 '틀림'
 xdotool key Return
-sleep 0.5
-shoot wrong
-[[ $(time_bar wrong) -gt 1 ]] || fail "the time bar did not move during the game"
-[[ $(portrait wrong) -gt 50 ]] || fail "the portrait does not show after a wrong answer"
-[[ $(answer_box wrong) -eq 1 ]] || fail "the answer box was not emptied after Enter"
+shows wrong '[[ $(portrait wrong) -gt 50 ]]' '[[ $(answer_box wrong) -eq 1 ]]'
+rm -f "$artefacts/started.png" "$artefacts/typed.png"
 
 kill -0 "$drill_pid" || fail "the drill ended during the game: $(cat "$work/drill.log")"
 # Closing the window mid-game ends the program at once, with status 0.
