@@ -23,10 +23,15 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void commitComposition();
 
     QString m_imeName;
+    // What the input method is composing, shown in the box but not yet part of its text.
     QString m_preedit;
+    // The last composition committed whole, and a commit of it expected once more.
+    QString m_flushed;
+    QString m_echo;
 };

@@ -19,40 +19,8 @@ fail() {
 start_xserver "$work" || fail "no X server"
 
 start_drill "$program" || fail "the drill did not start"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-origin_x=$X
-origin_y=$Y
+locate_window
 [[ $WIDTH -eq 419 && $HEIGHT -eq 266 ]] || fail "client area is ${WIDTH}x$HEIGHT, not 419x266"
-
-shoot() {
-    import -window root -crop "${WIDTH}x${HEIGHT}+${origin_x}+${origin_y}" +repage "$artefacts/$1.png"
-}
-# Number of distinct colours in a rectangle of the window: 1 means plain background.
-colours() {
-    convert "$artefacts/$1.png" -crop "$4x$5+$2+$3" +repage -format '%k' info:
-}
-# The answer box's inside, the picture boxes and the score text.
-# Right of where the blinking text cursor stands in an empty box.
-answer_box() { colours "$1" 112 139 108 15; }
-puppy() { colours "$1" 272 112 78 105; }
-beside_puppy() { colours "$1" 351 112 42 105; }
-portrait() { colours "$1" 272 120 105 105; }
-score_text() { convert "$artefacts/$1.png" -crop 60x13+336+16 +repage -format '%#' info:; }
-time_bar() { colours "$1" 10 10 253 13; }
-
-# shows STEP CHECK...: shoots the window as STEP until every CHECK (a shell test reading
-# that shot) holds, for up to 10 s, so a slow machine only makes the test slower; then fails
-# with the first check that does not hold.
-shows() {
-    local step=$1 check
-    shift
-    for _ in $(seq 40); do
-        shoot "$step"
-        for check in "$@"; do eval "$check" || continue 2; done
-        return 0
-    done
-    for check in "$@"; do eval "$check" || fail "after step $step: $check does not hold"; done
-}
 
 shows start '[[ $(puppy start) -eq 1 ]]' '[[ $(portrait start) -eq 1 ]]' \
     '[[ $(answer_box start) -eq 1 ]]'

@@ -58,3 +58,47 @@ start_drill() {
     xdotool windowfocus --sync "$window"
     sleep 0.5
 }
+
+# Checks on screenshots of the drill's window; they need `artefacts` (where shots go) and a
+# started drill (`window`).
+
+# locate_window: reads the window's place and size into origin_x, origin_y, WIDTH and HEIGHT.
+locate_window() {
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    origin_x=$X
+    origin_y=$Y
+}
+
+# shoot STEP: saves the window as it is now to $artefacts/STEP.png.
+shoot() {
+    import -window root -crop "${WIDTH}x${HEIGHT}+${origin_x}+${origin_y}" +repage "$artefacts/$1.png"
+}
+
+# colours STEP X Y W H: the number of distinct colours in a rectangle of that shot; 1 means
+# plain background.
+colours() {
+    convert "$artefacts/$1.png" -crop "$4x$5+$2+$3" +repage -format '%k' info:
+}
+
+# The answer box right of where the blinking text cursor stands in an empty box, the two
+# pictures (the puppy's drawn width, and the rest of its box), the time bar and the score text.
+answer_box() { colours "$1" 112 139 108 15; }
+puppy() { colours "$1" 272 112 78 105; }
+beside_puppy() { colours "$1" 351 112 42 105; }
+portrait() { colours "$1" 272 120 105 105; }
+time_bar() { colours "$1" 10 10 253 13; }
+score_text() { convert "$artefacts/$1.png" -crop 60x13+336+16 +repage -format '%#' info:; }
+
+# shows STEP CHECK...: shoots the window as STEP until every CHECK (a shell test reading that
+# shot) holds, for up to 10 s, so a slow machine only makes the test slower; then fails (with
+# the script's own `fail`) on the first check that does not hold.
+shows() {
+    local step=$1 check
+    shift
+    for _ in $(seq 40); do
+        shoot "$step"
+        for check in "$@"; do eval "$check" || continue 2; done
+        return 0
+    done
+    for check in "$@"; do eval "$check" || fail "after step $step: $check does not hold"; done
+}

@@ -269,6 +269,33 @@ private slots:
         QCOMPARE(form->Edit1->text(), QString());
     }
 
+    void syllableCommittedAgainAfterAStartStaysOut()
+    {
+        // What Qt and ibus-hangul send when the start button is clicked mid-syllable: Qt
+        // commits the syllable as the box loses the focus, the input method once more later.
+        form->Button1Click();
+        typeText(form->Edit1, u"상"_s);
+        QInputMethodEvent composing(u"벼"_s, {});
+        QApplication::sendEvent(form->Edit1, &composing);
+        QInputMethodEvent flushed;
+        flushed.setCommitString(u"벼"_s);
+        QApplication::sendEvent(form->Edit1, &flushed);
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QCOMPARE(form->Edit1->text(), QString());
+        QInputMethodEvent echo;
+        echo.setCommitString(u"벼"_s);
+        QApplication::sendEvent(form->Edit1, &echo);
+        QCOMPARE(form->Edit1->text(), QString());
+
+        // The same syllable typed afresh in the new game is kept.
+        QInputMethodEvent again(u"벼"_s, {});
+        QApplication::sendEvent(form->Edit1, &again);
+        QInputMethodEvent committed;
+        committed.setCommitString(u"벼"_s);
+        QApplication::sendEvent(form->Edit1, &committed);
+        QCOMPARE(form->Edit1->text(), u"벼"_s);
+    }
+
     void labelsGrowToTheRightWithTheirText()
     {
         const int before = form->Label1->width();
