@@ -34,6 +34,8 @@ QString DrillApplication::errorText(const QString &failure)
 void DrillApplication::showError(const QString &failure)
 {
     QMessageBox box(QMessageBox::Critical, title(), errorText(failure));
+    // A failure's text is shown as it stands, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.exec();
 }

@@ -1,4 +1,5 @@
 #include "application.h"
+#include "classicstyle.h"
 #include "tform2.h"
 
 #include <QIcon>
@@ -6,7 +7,7 @@
 int main(int argc, char *argv[])
 {
     DrillApplication app(argc, argv);
-    DrillApplication::setStyle(QStringLiteral("Windows"));
+    DrillApplication::setStyle(new ClassicStyle);
     // Matches the desktop entry, so desktops group the window with its launcher. The display
     // name stays unset: Qt would append it to the caption.
     DrillApplication::setApplicationName(QStringLiteral("hangul-drill"));

@@ -9,17 +9,31 @@ DrillEdit::DrillEdit(QWidget *parent) : QLineEdit(parent) {}
 
 void DrillEdit::keyPressEvent(QKeyEvent *event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     m_echo.clear();
+    const int code = event->key();
+    const bool enter = code == Qt::Key_Return || code == Qt::Key_Enter;
+    QString typed = event->text();
+    if (enter) {
+        // Enter types character 13 alone or with Shift, a line feed with Control, and nothing
+        // with Alt or the logo key.
+        const Qt::KeyboardModifiers held =
+            event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        typed = held == Qt::NoModifier        ? QString(QChar(13))
+                : held == Qt::ControlModifier ? QString(QChar(10))
+                                              : QString();
+    }
     // A syllable still being composed belongs to the answer: have it committed before judging.
-    if (enter)
+    if (typed == QChar(13))
         commitComposition();
-    const QString typed = enter ? QString(QChar(13)) : event->text();
     for (QChar key : typed)
         emit keyPress(key);
     QLineEdit::keyPressEvent(event);
-    // Enter is handled here; it must not travel on to any button.
-    if (enter)
+    // The box keeps Enter and the arrow and page keys it leaves unused: they must not press a
+    // button or scroll the window beneath it.
+    const bool navigation = code == Qt::Key_Up || code == Qt::Key_Down || code == Qt::Key_PageUp ||
+                            code == Qt::Key_PageDown || code == Qt::Key_Left ||
+                            code == Qt::Key_Right;
+    if (enter || navigation)
         event->accept();
 }
 

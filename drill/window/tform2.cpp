@@ -7,6 +7,11 @@
 
 TForm2 *Form2 = nullptr;
 
+namespace {
+// What the answer box adds to its text height: a sunken border and a margin, top and bottom.
+constexpr int EditBorderHeight = 8;
+} // namespace
+
 TForm2::TForm2(const QString &applicationTitle, QWidget *parent)
     : QWidget(parent), m_applicationTitle(applicationTitle)
 {
@@ -17,6 +22,8 @@ TForm2::TForm2(const QString &applicationTitle, QWidget *parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(property("Timer1.Interval").toInt());
+    // A coarse timer may fire 5% early; a game must last its full twenty seconds.
+    Timer1->setTimerType(Qt::PreciseTimer);
     bindByName(Timer1, SIGNAL(timeout()), property("Timer1.OnTimer").toString());
     if (property("Timer1.Enabled").toBool())
         Timer1->start();
@@ -53,6 +60,8 @@ void TForm2::scaleComponents(int textHeight)
         const QRect r = component->geometry();
         component->setGeometry(scale(r.x()), scale(r.y()), scale(r.width()), scale(r.height()));
     }
+    // The answer box's height follows its text: the text height and its border.
+    Edit1->resize(Edit1->width(), textHeight + EditBorderHeight);
     updateClientExtent();
 }
 
@@ -140,6 +149,7 @@ void TForm2::setTimerEnabled(bool enabled)
 void TForm2::message(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, m_applicationTitle, text);
+    box.setTextFormat(Qt::PlainText);
     QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
@@ -149,6 +159,7 @@ void TForm2::message(const QString &text)
 bool TForm2::askYesNo(const QString &text)
 {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), text);
+    box.setTextFormat(Qt::PlainText);
     QPushButton *yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
     box.setDefaultButton(yes);

@@ -1,5 +1,6 @@
 // One judged answer with the window repainted: the answer is set in the answer box, Enter is
 // pressed, and the whole window is painted before the next one.
+#include "classicstyle.h"
 #include "rules.h"
 #include "tform2.h"
 
@@ -131,7 +132,7 @@ private slots:
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(u"Windows"_s);
+    QApplication::setStyle(new ClassicStyle);
     AnswerBench bench;
     return QTest::qExec(&bench, argc, argv);
 }

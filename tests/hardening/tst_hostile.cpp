@@ -1,5 +1,6 @@
 // The real window under load and hostile input: every answer is judged once, nothing is lost,
 // nothing hangs, and the window plays on afterwards.
+#include "classicstyle.h"
 #include "modalbox.h"
 #include "rules.h"
 #include "tform2.h"
@@ -303,7 +304,7 @@ private slots:
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(u"Windows"_s);
+    QApplication::setStyle(new ClassicStyle);
     HostileTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -84,7 +84,7 @@ colours() {
 # pictures (the puppy's drawn width, and the rest of its box), the time bar and the score text.
 answer_box() { colours "$1" 112 139 108 15; }
 puppy() { colours "$1" 272 112 78 105; }
-beside_puppy() { colours "$1" 351 112 42 105; }
+beside_puppy() { colours "$1" 350 112 43 105; }
 portrait() { colours "$1" 272 120 105 105; }
 time_bar() { colours "$1" 10 10 253 13; }
 score_text() { convert "$artefacts/$1.png" -crop 60x13+336+16 +repage -format '%#' info:; }

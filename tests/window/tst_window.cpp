@@ -1,3 +1,4 @@
+#include "classicstyle.h"
 #include "modalbox.h"
 #include "rules.h"
 #include "tform2.h"
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,22 +32,30 @@ struct SeenBox
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
+    QStringList buttonsLeftToRight;
     QString defaultButton;
     QString escapeButton;
     QString focused;
     bool centred = false;
 };
 
-// Once a modal box is open, records what it shows and closes it with `close`.
-void whenBoxOpens(SeenBox &seen, std::function<void(QMessageBox *)> close)
+// Once a modal box is open, records what it shows and closes it with `close`. The poll goes
+// with `owner`, so it cannot outlive the test.
+void whenBoxOpens(QObject *owner, SeenBox &seen, std::function<void(QMessageBox *)> close)
 {
-    whenBoxOpens(qApp, [&seen, close](QMessageBox *box) {
+    whenBoxOpens(owner, [&seen, close](QMessageBox *box) {
         seen.opened = true;
         seen.title = box->windowTitle();
         seen.text = box->text();
         seen.icon = box->icon();
-        for (QAbstractButton *button : box->buttons())
+        QList<QAbstractButton *> buttons = box->buttons();
+        for (QAbstractButton *button : buttons)
             seen.buttons << button->text();
+        std::sort(buttons.begin(), buttons.end(), [](QAbstractButton *a, QAbstractButton *b) {
+            return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+        });
+        for (QAbstractButton *button : buttons)
+            seen.buttonsLeftToRight << button->text();
         seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
         seen.escapeButton = box->escapeButton() ? box->escapeButton()->text() : QString();
         seen.focused = QApplication::focusWidget()
@@ -100,7 +110,7 @@ class WindowTest : public QObject
     // Plays out the rest of the game at once, answering the box that ends it with `close`.
     void finishGame(SeenBox &seen, std::function<void(QMessageBox *)> close)
     {
-        whenBoxOpens(seen, close);
+        whenBoxOpens(form.get(), seen, close);
         while (!seen.opened && drill::Ticks < drill::GameTicks)
             form->Timer1Timer();
     }
@@ -248,6 +258,30 @@ private slots:
         QVERIFY(form->Timer1->isActive());
     }
 
+    void enterWithModifiers_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("judged");
+        QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << true;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+        QTest::newRow("Ctrl+Enter types a line feed")
+            << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+        QTest::newRow("Alt+Enter") << int(Qt::Key_Return) << int(Qt::AltModifier) << false;
+    }
+
+    void enterWithModifiers()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, judged);
+        form->Button1Click();
+        typeText(form->Edit1, u"틀림"_s);
+        QTest::keyClick(form->Edit1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(form->Label3->text(), judged ? u"-1"_s : u"Label3"_s);
+        QCOMPARE(form->Edit1->text(), judged ? QString() : u"틀림"_s);
+    }
+
     void captionTypedBeforeTheFirstGameIsRight()
     {
         pressKey(Qt::Key_Tab);
@@ -359,7 +393,7 @@ private slots:
         form->Button1Click();
         form->Timer1->setInterval(5);
         SeenBox seen;
-        whenBoxOpens(seen, [](QMessageBox *box) { clickButton(box, u"&No"_s); });
+        whenBoxOpens(form.get(), seen, [](QMessageBox *box) { clickButton(box, u"&No"_s); });
         QTRY_VERIFY_WITH_TIMEOUT(seen.opened, 20000);
         QCOMPARE(drill::Ticks, drill::GameTicks);
         QCOMPARE(form->ProgressBar1->value(), 10);
@@ -375,8 +409,7 @@ private slots:
         clock.start();
         QTRY_VERIFY_WITH_TIMEOUT(drill::Ticks == 1, 10000);
         const qint64 elapsed = clock.elapsed();
-        // Coarse timers may fire up to 5% early.
-        QVERIFY2(elapsed >= 900, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed >= 990, qPrintable(QString::number(elapsed)));
         QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
     }
 
@@ -417,10 +450,13 @@ private slots:
         drill::Score = 10;
         SeenBox seen;
         finishGame(seen, [](QMessageBox *box) { clickButton(box, u"&No"_s); });
+        QVERIFY(seen.opened);
         QCOMPARE(seen.title, u"Information"_s);
         QCOMPARE(seen.text, u"집이나 갈래?! 재도전?"_s);
         QCOMPARE(seen.icon, QMessageBox::Information);
         QCOMPARE(seen.buttons, QStringList({u"&Yes"_s, u"&No"_s}));
+        // Whatever order the desktop's theme prefers.
+        QCOMPARE(seen.buttonsLeftToRight, QStringList({u"&Yes"_s, u"&No"_s}));
         QCOMPARE(seen.defaultButton, u"&Yes"_s);
         QCOMPARE(seen.focused, u"&Yes"_s);
         QCOMPARE(seen.escapeButton, u"&No"_s);
@@ -496,13 +532,20 @@ private slots:
         form->resize(200, 100);
         QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
         QVERIFY(scroll->horizontalScrollBar()->isVisible());
+
+        // Keys typed in the answer box stay there: they do not scroll the window.
+        form->focusAnswer();
+        const int before = scroll->verticalScrollBar()->value();
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Up, Qt::Key_Right})
+            QTest::keyClick(form->Edit1, key);
+        QCOMPARE(scroll->verticalScrollBar()->value(), before);
     }
 
     void componentsScaleWithTheTextHeight()
     {
         form->scaleComponents(26);
         QCOMPARE(form->Button1->geometry(), QRect(592, 96, 150, 50));
-        QCOMPARE(form->Edit1->geometry(), QRect(208, 272, 242, 42));
+        QCOMPARE(form->Edit1->geometry(), QRect(208, 272, 242, 26 + 8));
         QCOMPARE(form->size(), QSize(419, 266));
     }
 
@@ -541,7 +584,7 @@ private slots:
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(u"Windows"_s);
+    QApplication::setStyle(new ClassicStyle);
     WindowTest test;
     return QTest::qExec(&test, argc, argv);
 }
