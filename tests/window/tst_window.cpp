@@ -132,6 +132,15 @@ private slots:
     {
         QCOMPARE(form->windowTitle(), u"Form2"_s);
         QCOMPARE(form->size(), QSize(419, 266));
+        // Tahoma, 8 points: 11 pixels at 96 dots per inch, 13 pixels of text height.
+        QCOMPARE(form->font().family(), u"Tahoma"_s);
+        QCOMPARE(QFontInfo(form->font()).pixelSize(), 11);
+        QCOMPARE(form->Edit1->fontMetrics().height(), 13);
+        // The button face colour of the system, on the window and behind the labels.
+        const QColor buttonFace = form->palette().color(QPalette::Button);
+        QCOMPARE(form->palette().color(QPalette::Window), buttonFace);
+        QCOMPARE(form->grab().toImage().pixelColor(200, 250), buttonFace);
+        QCOMPARE(form->Label1->grab().toImage().pixelColor(0, 0), buttonFace);
         QCOMPARE(form->Label1->text(), u"Label1"_s);
         QCOMPARE(form->Label2->text(), u"점수"_s);
         QCOMPARE(form->Label3->text(), u"Label3"_s);
