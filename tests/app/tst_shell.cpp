@@ -28,28 +28,9 @@ protected:
     }
 };
 
-struct SeenBox
+void clickFirstButton(QMessageBox *box)
 {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;
-};
-
-// Reads the modal box once it is open, then closes it with its only button.
-void inspectNextBox(SeenBox &seen)
-{
-    QTimer::singleShot(0, [&seen] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        seen.title = box->windowTitle();
-        seen.text = box->text();
-        seen.icon = box->icon();
-        for (QAbstractButton *button : box->buttons())
-            seen.buttons << button->text();
-        box->buttons().first()->click();
-    });
+    box->buttons().first()->click();
 }
 
 } // namespace
@@ -107,7 +88,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
 
         SeenBox seen;
-        inspectNextBox(seen);
+        whenBoxOpens(&widget, seen, clickFirstButton);
         QTest::mouseClick(&widget, Qt::LeftButton);
         QCOMPARE(seen.title, applicationTitle(QCoreApplication::applicationFilePath()));
         QCOMPARE(seen.title, u"tst_shell"_s);
@@ -118,7 +99,7 @@ private slots:
         // The program still runs and handles the next event.
         SeenBox again;
         widget.failure = u"Second."_s;
-        inspectNextBox(again);
+        whenBoxOpens(&widget, again, clickFirstButton);
         QTest::mouseClick(&widget, Qt::LeftButton);
         QCOMPARE(widget.presses, 2);
         QCOMPARE(again.text, u"Second."_s);
@@ -128,14 +109,11 @@ private slots:
     {
         // The picture box hands a failed decode to the event loop this way.
         QObject receiver;
-        QString shown;
-        whenBoxOpens(&receiver, [&shown](QMessageBox *box) {
-            shown = box->text();
-            box->buttons().first()->click();
-        });
+        SeenBox seen;
+        whenBoxOpens(&receiver, seen, clickFirstButton);
         QMetaObject::invokeMethod(
             &receiver, [] { throw std::runtime_error("Corrupt JPEG data"); }, Qt::QueuedConnection);
-        QTRY_COMPARE(shown, u"Corrupt JPEG data."_s);
+        QTRY_COMPARE(seen.text, u"Corrupt JPEG data."_s);
     }
 };
 

@@ -25,49 +25,6 @@ namespace {
 
 const QString Title = u"hangul-drill"_s;
 
-struct SeenBox
-{
-    bool opened = false;
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;
-    QStringList buttonsLeftToRight;
-    QString defaultButton;
-    QString escapeButton;
-    QString focused;
-    bool centred = false;
-};
-
-// Once a modal box is open, records what it shows and closes it with `close`. The poll goes
-// with `owner`, so it cannot outlive the test.
-void whenBoxOpens(QObject *owner, SeenBox &seen, std::function<void(QMessageBox *)> close)
-{
-    whenBoxOpens(owner, [&seen, close](QMessageBox *box) {
-        seen.opened = true;
-        seen.title = box->windowTitle();
-        seen.text = box->text();
-        seen.icon = box->icon();
-        QList<QAbstractButton *> buttons = box->buttons();
-        for (QAbstractButton *button : buttons)
-            seen.buttons << button->text();
-        std::sort(buttons.begin(), buttons.end(), [](QAbstractButton *a, QAbstractButton *b) {
-            return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
-        });
-        for (QAbstractButton *button : buttons)
-            seen.buttonsLeftToRight << button->text();
-        seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-        seen.escapeButton = box->escapeButton() ? box->escapeButton()->text() : QString();
-        seen.focused = QApplication::focusWidget()
-                           ? QApplication::focusWidget()->property("text").toString()
-                           : QString();
-        const QPoint offset =
-            box->frameGeometry().center() - box->screen()->availableGeometry().center();
-        seen.centred = offset.manhattanLength() <= 2;
-        close(box);
-    });
-}
-
 // Types each character as a key press that carries it, as an X keysym for a Hangul syllable does.
 void typeText(QWidget *widget, const QString &text)
 {
