@@ -9,6 +9,8 @@ DrillEdit::DrillEdit(QWidget *parent) : QLineEdit(parent) {}
 
 void DrillEdit::keyPressEvent(QKeyEvent *event)
 {
+    // A key the input method let through comes after any flush it made: nothing is pending.
+    m_flushed.clear();
     m_echo.clear();
     const int code = event->key();
     const bool enter = code == Qt::Key_Return || code == Qt::Key_Enter;
