@@ -51,7 +51,7 @@ fi
 exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/hangul-drill.desktop")
 [[ $exec_line == hangul-drill ]] || fail "unexpected Exec line: $exec_line"
 export PATH="$root/usr/bin:$PATH"
-xvfb-run -a bash -c '
+xvfb-run -a -s '-screen 0 800x600x24 -nolisten tcp -nolisten local' bash -c '
     "$0" & pid=$!
     for _ in $(seq 150); do
         xdotool search --onlyvisible --name "^Form2$" >/dev/null 2>&1 && { kill $pid; exit 0; }

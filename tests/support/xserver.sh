@@ -1,10 +1,11 @@
 # Sourced by the scripts that run the drill on an X server of their own.
 
 # start_xserver DIR: starts Xvfb on the first free display number and exports DISPLAY for
-# it; sets xvfb_pid. Its log and display number are kept in DIR.
+# it; sets xvfb_pid. Its log and display number are kept in DIR. The server listens on its
+# socket file only (no TCP, no abstract socket), so servers in different roots never clash.
 start_xserver() {
     exec 3>"$1/display"
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$1/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -nolisten local >"$1/xvfb.log" 2>&1 &
     xvfb_pid=$!
     exec 3>&-
     for _ in $(seq 100); do [[ -s $1/display ]] && break; sleep 0.1; done
