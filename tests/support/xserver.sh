@@ -1,5 +1,9 @@
 # Sourced by the scripts that run the drill on an X server of their own.
 
+# xdotool types Hangul only under a UTF-8 locale, and a fresh system may have none set; C.UTF-8
+# is always there.
+export LC_ALL=C.UTF-8
+
 # start_xserver DIR: starts Xvfb on the first free display number and exports DISPLAY for
 # it; sets xvfb_pid. Its log and display number are kept in DIR. The server listens on its
 # socket file only (no TCP, no abstract socket), so servers in different roots never clash.
