@@ -21,6 +21,9 @@ public:
     // Unlike setValue, a position outside the range shows as an empty or a full bar.
     void setPosition(int position);
 
+    // Where the bar's fill goes: inside the sunken border and a blank margin.
+    QRect fillArea() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
