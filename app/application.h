@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-// The application object. A failure thrown inside an event handler is caught here for that one
-// event and shown in an error box; the event loop then goes on.
+// The application object. Handlers report their own failures (runHandler); one that still
+// reaches the event loop is shown here, for that one event, and the loop goes on.
 class DrillApplication : public QApplication
 {
     Q_OBJECT
@@ -14,10 +14,4 @@ public:
 
     // Caption of the error box and of the message box.
     static QString title();
-
-    // The text of the error box: a "." is added when the last character sorts after ".".
-    static QString errorText(const QString &failure);
-
-private:
-    void showError(const QString &failure);
 };

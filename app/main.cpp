@@ -1,20 +1,8 @@
 #include "application.h"
-#include "classicstyle.h"
-#include "tform2.h"
-
-#include <QIcon>
+#include "startup.h"
 
 int main(int argc, char *argv[])
 {
     DrillApplication app(argc, argv);
-    DrillApplication::setStyle(new ClassicStyle);
-    // Matches the desktop entry, so desktops group the window with its launcher. The display
-    // name stays unset: Qt would append it to the caption.
-    DrillApplication::setApplicationName(QStringLiteral("hangul-drill"));
-    DrillApplication::setDesktopFileName(QStringLiteral("hangul-drill"));
-    DrillApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.png")));
-
-    TForm2 window(DrillApplication::title());
-    window.show();
-    return app.exec();
+    return runDrill(app);
 }

@@ -1,5 +1,8 @@
 #include "tform2.h"
 
+#include "failure.h"
+#include "layouthandlers.h"
+
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,10 +16,13 @@ constexpr int EditBorderHeight = 8;
 } // namespace
 
 TForm2::TForm2(const QString &applicationTitle, QWidget *parent)
-    : QWidget(parent), m_applicationTitle(applicationTitle)
-{
+try : QWidget(parent), m_applicationTitle(applicationTitle) {
     Form2 = this;
-    setupUi(this);
+    {
+        LayoutConnectionCheck connections;
+        setupUi(this);
+        connections.verify();
+    }
 
     // The layout holds no timer of its own; its settings are properties of the form.
     Timer1 = new QTimer(this);
@@ -24,7 +30,7 @@ TForm2::TForm2(const QString &applicationTitle, QWidget *parent)
     Timer1->setInterval(property("Timer1.Interval").toInt());
     // A coarse timer may fire 5% early; a game must last its full twenty seconds.
     Timer1->setTimerType(Qt::PreciseTimer);
-    bindByName(Timer1, SIGNAL(timeout()), property("Timer1.OnTimer").toString());
+    bindLayoutHandler(*Timer1, "timeout()", *this, property("Timer1.OnTimer").toString());
     if (property("Timer1.Enabled").toBool())
         Timer1->start();
 
@@ -36,20 +42,16 @@ TForm2::TForm2(const QString &applicationTitle, QWidget *parent)
         label->adjustSize();
     updateClientExtent();
 
-    const QString onCreate = property("OnCreate").toString();
-    QMetaObject::invokeMethod(this, onCreate.toLatin1().constData(), Qt::DirectConnection);
+    runLayoutHandler(*this, property("OnCreate").toString());
+} catch (...) {
+    // The window was never made: nothing may refer to it.
+    Form2 = nullptr;
 }
 
 TForm2::~TForm2()
 {
     if (Form2 == this)
         Form2 = nullptr;
-}
-
-void TForm2::bindByName(QObject *sender, const char *signal, const QString &handler)
-{
-    const QByteArray slot = QByteArray::number(QSLOT_CODE) + handler.toLatin1() + "()";
-    connect(sender, signal, this, slot.constData());
 }
 
 void TForm2::scaleComponents(int textHeight)
@@ -169,22 +171,24 @@ bool TForm2::askYesNo(const QString &text)
     return box.clickedButton() == yes;
 }
 
+// Each handler reports its own failure and skips the rest of its work; nothing unwinds into Qt.
+
 void TForm2::FormCreate()
 {
-    drill::FormCreate();
+    runHandler([] { drill::FormCreate(); });
 }
 
 void TForm2::Button1Click()
 {
-    drill::Button1Click(*this);
+    runHandler([this] { drill::Button1Click(*this); });
 }
 
 void TForm2::Edit1KeyPress(QChar &key)
 {
-    drill::Edit1KeyPress(*this, key);
+    runHandler([this, &key] { drill::Edit1KeyPress(*this, key); });
 }
 
 void TForm2::Timer1Timer()
 {
-    drill::Timer1Timer(*this);
+    runHandler([this] { drill::Timer1Timer(*this); });
 }

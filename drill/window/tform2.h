@@ -45,7 +45,6 @@ public slots:
     void Timer1Timer();
 
 private:
-    void bindByName(QObject *sender, const char *signal, const QString &handler);
     void setAutoSizeCaption(QLabel *label, const QString &text);
     // The scrolled area covers the visible components, so scroll bars appear only when one of
     // them lies past the client area.
@@ -54,5 +53,5 @@ private:
     QString m_applicationTitle;
 };
 
-// The one drill window of the program.
+// The one drill window of the program: set as its construction begins, cleared when it goes.
 extern TForm2 *Form2;

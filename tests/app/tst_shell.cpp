@@ -1,5 +1,10 @@
 #include "application.h"
+#include "failure.h"
+#include "layouthandlers.h"
 #include "modalbox.h"
+#include "rules.h"
+#include "startup.h"
+#include "tform2.h"
 #include "title.h"
 
 #include <QLabel>
@@ -7,30 +12,117 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <cstdlib>
 #include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// A widget whose mouse handler fails, as a faulty event handler would.
-class FailingWidget : public QWidget
+// The drill window with one of its operations failing, as a faulty one would.
+class FailingForm : public TForm2
 {
 public:
-    QString failure = u"Picture is not valid"_s;
-    int presses = 0;
+    FailingForm() : TForm2(u"tst_shell"_s) {}
 
-protected:
-    void mousePressEvent(QMouseEvent *) override
+    QString failing; // which operation fails: "setPrompt", "prompt" or "setTimeBar"
+    int failures = 0;
+
+    void setPrompt(const QString &text) override
     {
-        ++presses;
-        throw std::runtime_error(failure.toStdString());
+        failIf(u"setPrompt"_s);
+        TForm2::setPrompt(text);
+    }
+    QString prompt() const override
+    {
+        failIf(u"prompt"_s);
+        return TForm2::prompt();
+    }
+    void setTimeBar(std::int32_t position) override
+    {
+        failIf(u"setTimeBar"_s);
+        TForm2::setTimeBar(position);
+    }
+
+private:
+    void failIf(const QString &operation) const
+    {
+        if (failing != operation)
+            return;
+        ++const_cast<FailingForm *>(this)->failures;
+        throw std::runtime_error("The <b>" + operation.toStdString() + "</b> operation failed");
     }
 };
 
 void clickFirstButton(QMessageBox *box)
 {
     box->buttons().first()->click();
+}
+
+// What the error box showed, and whether it showed its text as plain text.
+struct SeenFailure
+{
+    SeenBox box;
+    bool plainText = false;
+};
+
+void recordFailure(QObject *owner, SeenFailure &seen, std::function<void()> first = {})
+{
+    whenBoxOpens(owner, seen.box, [&seen, first](QMessageBox *box) {
+        seen.plainText = box->textFormat() == Qt::PlainText;
+        if (first)
+            first();
+        clickFirstButton(box);
+    });
+}
+
+void checkErrorBox(const SeenFailure &seen, const QString &text)
+{
+    QVERIFY(seen.box.opened);
+    QCOMPARE(seen.box.title, u"tst_shell"_s);
+    QCOMPARE(seen.box.title, applicationTitle(QCoreApplication::applicationFilePath()));
+    QCOMPARE(seen.box.text, text);
+    QCOMPARE(seen.box.icon, QMessageBox::Critical);
+    QCOMPARE(seen.box.buttons, QStringList{u"OK"_s});
+    QVERIFY(seen.plainText);
+}
+
+// An event that makes its receiver fail, for the application's last resort.
+class FailingObject : public QObject
+{
+public:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::User)
+            throw std::runtime_error("Unexpected failure");
+        return QObject::event(event);
+    }
+};
+
+// Counts the failures that unwound through Qt's frames to the event loop, which the handlers
+// must never let happen.
+class WatchingApplication : public DrillApplication
+{
+public:
+    using DrillApplication::DrillApplication;
+    int escaped = 0;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            ++escaped;
+            showFailure(std::current_exception());
+        }
+        return true;
+    }
+};
+
+WatchingApplication *watching()
+{
+    return static_cast<WatchingApplication *>(QCoreApplication::instance());
 }
 
 } // namespace
@@ -77,49 +169,123 @@ private slots:
     {
         QFETCH(QString, failure);
         QFETCH(QString, shown);
-        QCOMPARE(DrillApplication::errorText(failure), shown);
+        QCOMPARE(failureBoxText(failure), shown);
     }
 
-    void failureInAHandlerShowsTheErrorBoxAndTheLoopGoesOn()
+    void failureInAHandlerShowsTheErrorBoxAndSkipsTheRestOfIt_data()
     {
-        FailingWidget widget;
-        widget.resize(50, 50);
-        widget.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&widget));
-
-        SeenBox seen;
-        whenBoxOpens(&widget, seen, clickFirstButton);
-        QTest::mouseClick(&widget, Qt::LeftButton);
-        QCOMPARE(seen.title, applicationTitle(QCoreApplication::applicationFilePath()));
-        QCOMPARE(seen.title, u"tst_shell"_s);
-        QCOMPARE(seen.text, u"Picture is not valid."_s);
-        QCOMPARE(seen.icon, QMessageBox::Critical);
-        QCOMPARE(seen.buttons, QStringList{u"OK"_s});
-
-        // The program still runs and handles the next event.
-        SeenBox again;
-        widget.failure = u"Second."_s;
-        whenBoxOpens(&widget, again, clickFirstButton);
-        QTest::mouseClick(&widget, Qt::LeftButton);
-        QCOMPARE(widget.presses, 2);
-        QCOMPARE(again.text, u"Second."_s);
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("a click on the start button") << u"click"_s << u"setPrompt"_s;
+        QTest::newRow("Enter in the answer box") << u"key"_s << u"prompt"_s;
+        QTest::newRow("a tick of the game timer") << u"tick"_s << u"setTimeBar"_s;
     }
 
-    void failureInAQueuedCallShowsTheErrorBox()
+    void failureInAHandlerShowsTheErrorBoxAndSkipsTheRestOfIt()
     {
-        // The picture box hands a failed decode to the event loop this way.
-        QObject receiver;
-        SeenBox seen;
-        whenBoxOpens(&receiver, seen, clickFirstButton);
-        QMetaObject::invokeMethod(
-            &receiver, [] { throw std::runtime_error("Corrupt JPEG data"); }, Qt::QueuedConnection);
-        QTRY_COMPARE(seen.text, u"Corrupt JPEG data."_s);
+        QFETCH(QString, event);
+        QFETCH(QString, operation);
+        drill::Score = 0;
+        drill::Ticks = 0;
+        watching()->escaped = 0;
+        FailingForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // Ticks come quickly, but not so quickly that a second one beats the test to the box.
+        form.Timer1->setInterval(300);
+        const auto trigger = [&] {
+            if (event == u"click")
+                QTest::mouseClick(form.Button1, Qt::LeftButton);
+            else if (event == u"key")
+                QTest::keyClick(form.Edit1, Qt::Key_Return);
+            else
+                form.Timer1->start();
+        };
+        if (event == u"tick") {
+            QTest::mouseClick(form.Button1, Qt::LeftButton);
+            QVERIFY(form.Timer1->isActive());
+        }
+
+        SeenFailure seen;
+        recordFailure(&form, seen, [&form] { form.Timer1->stop(); });
+        form.failing = operation;
+        trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(seen.box.opened, 10000);
+        QCOMPARE(drill::Ticks, event == u"tick" ? 1 : 0);
+        checkErrorBox(seen, u"The <b>%1</b> operation failed."_s.arg(operation));
+        QCOMPARE(form.failures, 1);
+        QCOMPARE(watching()->escaped, 0);
+
+        // The rest of the handler did not run.
+        if (event == u"click")
+            QVERIFY(!form.Timer1->isActive());
+        if (event == u"key") {
+            QCOMPARE(drill::Score, 0);
+            QCOMPARE(form.Label3->text(), u"Label3"_s);
+        }
+        if (event == u"tick")
+            QCOMPARE(form.ProgressBar1->value(), 0);
+
+        // The program goes on, and the next event is handled in full.
+        form.failing.clear();
+        trigger();
+        if (event == u"click")
+            QVERIFY(form.Timer1->isActive());
+        if (event == u"key")
+            QCOMPARE(drill::Score, -1);
+        if (event == u"tick")
+            QTRY_VERIFY_WITH_TIMEOUT(form.ProgressBar1->value() > 0, 10000);
+        QCOMPARE(form.failures, 1);
+    }
+
+    void failureWhileTheWindowIsBuiltShowsTheBoxAndEndsTheProgram()
+    {
+        auto *app = qobject_cast<DrillApplication *>(QCoreApplication::instance());
+        // Without the pictures the window cannot be built.
+        Q_CLEANUP_RESOURCE(pictures);
+        SeenFailure seen;
+        QObject owner;
+        recordFailure(&owner, seen);
+        watching()->escaped = 0;
+        const int status = runDrill(*app);
+        Q_INIT_RESOURCE(pictures);
+        QCOMPARE(watching()->escaped, 0);
+        QCOMPARE(status, EXIT_FAILURE);
+        QVERIFY(seen.box.opened);
+        QVERIFY2(seen.box.text.startsWith(u"Cannot open picture :/pictures/picture1.jpg"_s),
+                 qPrintable(seen.box.text));
+        QCOMPARE(seen.box.icon, QMessageBox::Critical);
+        QCOMPARE(Form2, nullptr);
+    }
+
+    void handlerNamedInTheLayoutMustExist()
+    {
+        TForm2 form(u"tst_shell"_s);
+        QCOMPARE(layoutHandler(form, u"Timer1Timer"_s).name(), QByteArray("Timer1Timer"));
+        try {
+            bindLayoutHandler(*form.Timer1, "timeout()", form, u"Timer1Tmer"_s);
+            QFAIL("a misspelt handler was bound");
+        } catch (const std::runtime_error &failure) {
+            QVERIFY2(QString::fromUtf8(failure.what()).contains(u"\"Timer1Tmer\""_s),
+                     failure.what());
+        }
+    }
+
+    void failureReachingTheEventLoopShowsTheErrorBox()
+    {
+        // The last resort, for a failure outside the handlers.
+        FailingObject receiver;
+        SeenFailure seen;
+        recordFailure(&receiver, seen);
+        QEvent event(QEvent::User);
+        QVERIFY(watching()->DrillApplication::notify(&receiver, &event));
+        checkErrorBox(seen, u"Unexpected failure."_s);
     }
 };
 
 int main(int argc, char *argv[])
 {
-    DrillApplication app(argc, argv);
+    WatchingApplication app(argc, argv);
     ShellTest test;
     return QTest::qExec(&test, argc, argv);
 }
