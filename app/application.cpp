@@ -1,7 +1,6 @@
 #include "application.h"
 
 #include "failure.h"
-#include "title.h"
 
 DrillApplication::DrillApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
@@ -13,9 +12,4 @@ bool DrillApplication::notify(QObject *receiver, QEvent *event)
         showFailure(std::current_exception());
     }
     return true;
-}
-
-QString DrillApplication::title()
-{
-    return applicationTitle(QCoreApplication::applicationFilePath());
 }

@@ -11,7 +11,4 @@ public:
     DrillApplication(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;
-
-    // Caption of the error box and of the message box.
-    static QString title();
 };

@@ -2,7 +2,6 @@
 
 #include "title.h"
 
-#include <QCoreApplication>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -19,9 +18,7 @@ QString failureBoxText(const QString &failure)
 void showFailure(const QString &failure) noexcept
 {
     try {
-        QMessageBox box(QMessageBox::Critical,
-                        applicationTitle(QCoreApplication::applicationFilePath()),
-                        failureBoxText(failure));
+        QMessageBox box(QMessageBox::Critical, applicationTitle(), failureBoxText(failure));
         // A failure's text is shown as it stands, never as markup.
         box.setTextFormat(Qt::PlainText);
         box.addButton(u"OK"_s, QMessageBox::AcceptRole);

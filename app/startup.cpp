@@ -4,6 +4,7 @@
 #include "classicstyle.h"
 #include "failure.h"
 #include "tform2.h"
+#include "title.h"
 
 #include <QIcon>
 
@@ -20,7 +21,7 @@ int runDrill(DrillApplication &app)
     DrillApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.png")));
 
     std::optional<TForm2> window;
-    if (!runHandler([&window] { window.emplace(DrillApplication::title()); }))
+    if (!runHandler([&window] { window.emplace(applicationTitle()); }))
         return EXIT_FAILURE;
     window->show();
     return app.exec();

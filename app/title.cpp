@@ -1,5 +1,7 @@
 #include "title.h"
 
+#include <QCoreApplication>
+
 QString applicationTitle(const QString &executablePath)
 {
     QString name = executablePath.mid(executablePath.lastIndexOf(u'/') + 1);
@@ -7,4 +9,9 @@ QString applicationTitle(const QString &executablePath)
     if (name.isEmpty())
         return name;
     return name.left(1) + name.mid(1).toLower();
+}
+
+QString applicationTitle()
+{
+    return applicationTitle(QCoreApplication::applicationFilePath());
 }

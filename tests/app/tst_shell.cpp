@@ -24,7 +24,7 @@ namespace {
 class FailingForm : public TForm2
 {
 public:
-    FailingForm() : TForm2(u"tst_shell"_s) {}
+    FailingForm() : TForm2(applicationTitle()) {}
 
     QString failing; // which operation fails: "setPrompt", "prompt" or "setTimeBar"
     int failures = 0;
@@ -77,11 +77,17 @@ void recordFailure(QObject *owner, SeenFailure &seen, std::function<void()> firs
     });
 }
 
+// The title the boxes must carry, told by the test's runner: this program also runs as a copy
+// under another name.
+QString expectedTitle()
+{
+    return qEnvironmentVariable("EXPECTED_TITLE", u"tst_shell"_s);
+}
+
 void checkErrorBox(const SeenFailure &seen, const QString &text)
 {
     QVERIFY(seen.box.opened);
-    QCOMPARE(seen.box.title, u"tst_shell"_s);
-    QCOMPARE(seen.box.title, applicationTitle(QCoreApplication::applicationFilePath()));
+    QCOMPARE(seen.box.title, expectedTitle());
     QCOMPARE(seen.box.text, text);
     QCOMPARE(seen.box.icon, QMessageBox::Critical);
     QCOMPARE(seen.box.buttons, QStringList{u"OK"_s});
@@ -255,6 +261,7 @@ private slots:
         QVERIFY2(seen.box.text.startsWith(u"Cannot open picture :/pictures/picture1.jpg"_s),
                  qPrintable(seen.box.text));
         QCOMPARE(seen.box.icon, QMessageBox::Critical);
+        QCOMPARE(seen.box.title, expectedTitle());
         QCOMPARE(Form2, nullptr);
     }
 
