@@ -136,13 +136,17 @@ dpkg-deb -x "$ddeb" "$out/dbgsym"
 readelf -S "$out/dbgsym/$debug_path" 2>/dev/null | grep -q '\.debug_info' ||
     fail "$debug_path holds no debugging information"
 
-# The manual pages render without a complaint from man or groff.
-for page in man6/hangul-drill.6.gz ko/man6/hangul-drill.6.gz; do
-    LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/$page" \
-        >"$out/man.txt" 2>"$out/man.log" || fail "man cannot show $page: $(cat "$out/man.log")"
-    [[ ! -s $out/man.log ]] || fail "man warns about $page: $(cat "$out/man.log")"
-    grep -q 'hangul-drill' "$out/man.txt" || fail "$page shows no text"
-done
+# The manual pages render without a complaint from man or groff (where man-db is installed).
+if command -v man >/dev/null; then
+    for page in man6/hangul-drill.6.gz ko/man6/hangul-drill.6.gz; do
+        LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/$page" \
+            >"$out/man.txt" 2>"$out/man.log" || fail "man cannot show $page: $(cat "$out/man.log")"
+        [[ ! -s $out/man.log ]] || fail "man warns about $page: $(cat "$out/man.log")"
+        grep -q 'hangul-drill' "$out/man.txt" || fail "$page shows no text"
+    done
+else
+    echo "man is not installed (package man-db): the manual pages are not rendered"
+fi
 
 # AppStream data validates where it is installed. AppStream before 1.0 does not know the
 # <developer> element yet and says so; that note is the only one it may give.
@@ -158,15 +162,31 @@ if [[ $(id -u) -eq 0 ]]; then
 fi
 
 # The menu entry's command starts the installed program, which opens its window with the
-# X11 class that the entry's StartupWMClass names.
+# X11 class that the entry's StartupWMClass names and, launched as StartupNotify=true asks,
+# ends the launch feedback: it sends a startup-notification message to the root window.
 entry=$root/usr/share/applications/hangul-drill.desktop
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 [[ $exec_line == hangul-drill ]] || fail "unexpected Exec line: $exec_line"
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+grep -qx 'StartupNotify=true' "$entry" || fail "the desktop entry asks for no startup notification"
 begin_session
 start_xserver "$work" || fail "no X server"
-PATH="$root/usr/bin:$PATH" start_drill "$exec_line" || fail "the installed program opened no window: $(cat "$work/drill.log")"
+xev -root -event property >"$work/xev.log" 2>&1 &
+xev_pid=$!
+trap 'kill $xev_pid 2>/dev/null || true; end_session' EXIT
+# xev listens once it reports a property that is set on the root window after it started.
+for _ in $(seq 50); do
+    xprop -root -f _CHECK_PACKAGE 8s -set _CHECK_PACKAGE ready
+    grep -q '_CHECK_PACKAGE' "$work/xev.log" && break
+    sleep 0.1
+done
+grep -q '_CHECK_PACKAGE' "$work/xev.log" || fail "xev does not listen on the root window"
+export DESKTOP_STARTUP_ID=hangul-drill-check_TIME0
+PATH="$root/usr/bin:$PATH" start_drill "$exec_line" ||
+    fail "the installed program opened no window: $(cat "$work/drill.log")"
 class=$(xprop -id "$window" WM_CLASS)
 [[ $class == "WM_CLASS(STRING) = \"hangul-drill\", \"$wm_class\"" ]] ||
     fail "the window's class is not the desktop entry's ($wm_class): $class"
+for _ in $(seq 50); do grep -q '_NET_STARTUP_INFO_BEGIN' "$work/xev.log" && break; sleep 0.1; done
+grep -q '_NET_STARTUP_INFO_BEGIN' "$work/xev.log" || fail "the program sent no startup notification"
 echo "1 passed, 0 failed"
