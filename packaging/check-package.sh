@@ -62,7 +62,7 @@ done
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
 # The names of every alternative, without versions or architecture qualifiers.
-depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed -E 's/\(.*\)//; s/:.*//; s/[[:space:]]//g' | sed '/^$/d')
+depends_names=$(sed -E 's/[,|]/\n/g' <<<"$depends" | sed -E 's/\(.*\)//; s/:.*//; s/[[:space:]]//g' | sed '/^$/d')
 grep -qxF fonts-nanum <<<"$depends_names" || fail "the package does not depend on a Korean font"
 owner_of() { # the package that installed a library file, trying the other half of a merged /usr
     local path=$1 other
