@@ -28,9 +28,10 @@ foreach(_name CPPFLAGS CFLAGS CXXFLAGS LDFLAGS)
         OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     separate_arguments(_debian_${_name} UNIX_COMMAND "${_flags}")
 endforeach()
-list(JOIN _debian_CXXFLAGS " " _shown_compile)
+list(JOIN _debian_CPPFLAGS " " _shown_compile)
+list(JOIN _debian_CXXFLAGS " " _shown_cxx)
 list(JOIN _debian_LDFLAGS " " _shown_link)
-message(STATUS "Debian build flags: ${_shown_compile}; linking: ${_shown_link}")
+message(STATUS "Debian build flags: ${_shown_compile} ${_shown_cxx}; linking: ${_shown_link}")
 
 add_compile_options("$<$<COMPILE_LANGUAGE:C>:${_debian_CPPFLAGS};${_debian_CFLAGS}>"
                     "$<$<COMPILE_LANGUAGE:CXX>:${_debian_CPPFLAGS};${_debian_CXXFLAGS}>")
