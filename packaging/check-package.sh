@@ -152,7 +152,8 @@ fi
 # <developer> element yet and says so; that note is the only one it may give.
 "$appstreamcli" validate-tree --no-net --pedantic "$root" >"$out/appstream.log" 2>&1 ||
     fail "AppStream data does not validate: $(cat "$out/appstream.log")"
-findings=$(grep -E '^[EWIP]: ' "$out/appstream.log" | grep -vE '^I: [^ ]+: unknown-tag developer$' || true)
+findings=$(grep -E '^[[:space:]]*[EWIP]: ' "$out/appstream.log" |
+    grep -vE '^[[:space:]]*I: [^ ]+: unknown-tag developer$' || true)
 [[ -z $findings ]] || fail "AppStream reports: $findings"
 
 # apt resolves its dependencies (a dry run: nothing is installed).
