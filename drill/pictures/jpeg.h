@@ -6,7 +6,7 @@
 #include <functional>
 #include <span>
 #include <stdexcept>
-#include <vector>
+#include <string>
 
 namespace jpeg {
 
@@ -25,26 +25,23 @@ struct Header
     bool multiScan = false; // progressive or non-interleaved
 };
 
-// 24-bit RGB, row-major, 3 bytes a pixel, rows not padded.
-struct Bitmap
+// Recoverable problems met while decoding (data ended early, corrupt data): libjpeg fills in
+// what is missing and goes on. Its messages come here, never to stderr.
+struct Warnings
 {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-    long warnings = 0; // recoverable problems libjpeg reported (e.g. data ended early)
+    long count = 0;
+    std::string first; // libjpeg's message for the first one; empty when there was none
 };
 
 // Reads only the markers up to the first scan; no pixels are decoded.
 Header readHeader(std::span<const unsigned char> data);
 
-// Decodes the whole image at full size with libjpeg's default settings.
-Bitmap decode(std::span<const unsigned char> data);
-
 // Where decodeInto puts the rows: called once with the image size, it returns the first row
 // and sets stride (at least width * 3) to the distance between rows. It may throw.
 using RowBuffer = std::function<unsigned char *(int width, int height, std::size_t &stride)>;
 
-// Like decode, but into memory the caller owns, saving a copy. Returns the warning count.
-long decodeInto(std::span<const unsigned char> data, const RowBuffer &buffer);
+// Decodes the whole image at full size with libjpeg's default settings, as 24-bit RGB rows
+// (3 bytes a pixel) into memory the caller owns.
+Warnings decodeInto(std::span<const unsigned char> data, const RowBuffer &buffer);
 
 } // namespace jpeg

@@ -1,6 +1,9 @@
 #include "picture.h"
 
+#include <new>
 #include <utility>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -13,32 +16,45 @@ std::span<const unsigned char> spanOf(const QByteArray &bytes)
 } // namespace
 
 Picture::Picture(const QByteArray &jpegBytes)
-    : bytes_(jpegBytes), header_(jpeg::readHeader(spanOf(bytes_)))
+    : m_bytes(jpegBytes), m_header(jpeg::readHeader(spanOf(m_bytes)))
 {
 }
 
 const QImage &Picture::bitmap() const
 {
-    if (decodeCount_ == 0) {
-        ++decodeCount_;
+    if (m_decodeCount == 0) {
+        ++m_decodeCount;
+        // Every failure, not only libjpeg's, is kept as the text the box reports: a failure that
+        // escaped here once would leave a picture neither decoded nor failed.
+        bool failed = true;
         try {
-            // Rows go straight into the image; QImage does not clear new pixels, so nothing
-            // is written twice.
-            QImage image;
-            jpeg::decodeInto(spanOf(bytes_), [&image](int width, int height, std::size_t &stride) {
-                image = QImage(width, height, QImage::Format_RGB888);
-                if (image.isNull())
-                    throw jpeg::Error("Not enough memory for the picture");
-                stride = static_cast<std::size_t>(image.bytesPerLine());
-                return image.bits();
-            });
-            bitmap_ = std::move(image);
-        } catch (const jpeg::Error &e) {
-            failure_ = QString::fromLocal8Bit(e.what());
-            throw;
+            decode();
+            failed = false;
+        } catch (const std::bad_alloc &) {
+            m_failure = u"Not enough memory for the picture"_s;
+        } catch (const std::exception &e) {
+            m_failure = QString::fromLocal8Bit(e.what());
+        } catch (...) {
         }
+        if (failed && m_failure.isEmpty())
+            m_failure = u"The picture could not be decoded"_s;
     }
-    if (!failure_.isNull())
-        throw jpeg::Error(failure_.toStdString());
-    return bitmap_;
+    if (!m_failure.isEmpty())
+        throw jpeg::Error(m_failure.toStdString());
+    return m_bitmap;
+}
+
+void Picture::decode() const
+{
+    // Rows go straight into the image; QImage does not clear new pixels, so nothing is written
+    // twice.
+    QImage image;
+    jpeg::decodeInto(spanOf(m_bytes), [&image](int width, int height, std::size_t &stride) {
+        image = QImage(width, height, QImage::Format_RGB888);
+        if (image.isNull())
+            throw std::bad_alloc();
+        stride = static_cast<std::size_t>(image.bytesPerLine());
+        return image.bits();
+    });
+    m_bitmap = std::move(image);
 }

@@ -35,28 +35,27 @@ PictureBox::~PictureBox() = default;
 
 void PictureBox::setProportional(bool on)
 {
-    proportional_ = on;
+    m_proportional = on;
     update();
 }
 
 void PictureBox::setStretch(bool on)
 {
-    stretch_ = on;
+    m_stretch = on;
     update();
 }
 
 void PictureBox::setCenter(bool on)
 {
-    center_ = on;
+    m_center = on;
     update();
 }
 
 void PictureBox::setSource(const QString &path)
 {
     if (path.isEmpty()) {
-        picture_.reset();
-        source_.clear();
-        failure_.clear();
+        m_picture.reset();
+        m_source.clear();
         updateGeometry();
         update();
         return;
@@ -71,15 +70,14 @@ void PictureBox::setSource(const QString &path)
     } catch (const jpeg::Error &e) {
         throw jpeg::Error("Picture " + path.toStdString() + ": " + e.what());
     }
-    source_ = path;
+    m_source = path;
 }
 
 void PictureBox::setJpegData(const QByteArray &bytes)
 {
     auto picture = std::make_unique<Picture>(bytes); // throws before anything changes
-    picture_ = std::move(picture);
-    source_.clear();
-    failure_.clear();
+    m_picture = std::move(picture);
+    m_source.clear();
     updateGeometry();
     update();
 }
@@ -105,9 +103,9 @@ QRect PictureBox::fitRect(QSize picture, QSize box, bool stretch, bool proportio
 
 QRect PictureBox::pictureRect() const
 {
-    if (!picture_)
+    if (!m_picture)
         return {};
-    return fitRect(picture_->size(), size(), stretch_, proportional_, center_);
+    return fitRect(m_picture->size(), size(), m_stretch, m_proportional, m_center);
 }
 
 void PictureBox::drawNearest(QPainter &painter, const QRect &target, const QImage &image)
@@ -122,19 +120,20 @@ void PictureBox::drawNearest(QPainter &painter, const QRect &target, const QImag
 
 QSize PictureBox::sizeHint() const
 {
-    return picture_ ? picture_->size() : QWidget::sizeHint();
+    return m_picture ? m_picture->size() : QWidget::sizeHint();
 }
 
 void PictureBox::paintEvent(QPaintEvent *)
 {
-    if (!picture_ || !failure_.isEmpty())
+    // A failed picture was reported by the paint that met the failure.
+    if (!m_picture || !m_picture->failure().isEmpty())
         return;
     const QImage *image = nullptr;
     try {
         // Decodes on the first paint only; a hidden box is never painted, so never decoded.
-        image = &picture_->bitmap();
-    } catch (const std::exception &e) {
-        reportFailure(QString::fromLocal8Bit(e.what()));
+        image = &m_picture->bitmap();
+    } catch (const jpeg::Error &) {
+        reportFailure(m_picture->failure());
         return;
     }
     const QRect target = pictureRect();
@@ -144,12 +143,11 @@ void PictureBox::paintEvent(QPaintEvent *)
     drawNearest(painter, target, *image);
 }
 
-void PictureBox::reportFailure(const QString &message)
+void PictureBox::reportFailure(const QString &failure)
 {
-    failure_ = message.isEmpty() ? QStringLiteral("The picture could not be decoded") : message;
     // An exception must not leave a paint event, so hand it to the event loop: it is thrown
     // from an ordinary queued call, where the application's notify() reports it.
-    const std::string text = failure_.toStdString();
+    const std::string text = failure.toStdString();
     QMetaObject::invokeMethod(
         this, [text] { throw std::runtime_error(text); }, Qt::QueuedConnection);
 }

@@ -2,13 +2,13 @@
 // Qt Designer, so everything it needs can be set through properties.
 #pragma once
 
+#include "picture.h"
+
 #include <QRect>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
-
-#include "picture.h"
 
 class QPainter;
 
@@ -24,14 +24,14 @@ public:
     explicit PictureBox(QWidget *parent = nullptr);
     ~PictureBox() override;
 
-    bool proportional() const { return proportional_; }
+    bool proportional() const { return m_proportional; }
     void setProportional(bool on);
-    bool stretch() const { return stretch_; }
+    bool stretch() const { return m_stretch; }
     void setStretch(bool on);
-    bool center() const { return center_; }
+    bool center() const { return m_center; }
     void setCenter(bool on);
 
-    QString source() const { return source_; }
+    QString source() const { return m_source; }
     // Loads a Qt resource (e.g. ":/pictures/picture1.jpg") and reads its header only.
     // Throws (std::runtime_error or jpeg::Error) if it cannot be read; the box is then left
     // as it was, and the exception reaches whoever builds the window.
@@ -39,9 +39,8 @@ public:
     // Same, for bytes already in memory; the source becomes empty.
     void setJpegData(const QByteArray &bytes);
 
-    Picture *picture() const { return picture_.get(); }
-    // Non-empty once decoding failed; the box then paints nothing.
-    QString failure() const { return failure_; }
+    // Once its decode has failed (Picture::failure), the box paints nothing.
+    Picture *picture() const { return m_picture.get(); }
 
     // Where the picture goes, in widget coordinates.
     QRect pictureRect() const;
@@ -55,12 +54,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void reportFailure(const QString &message);
+    void reportFailure(const QString &failure);
 
-    std::unique_ptr<Picture> picture_;
-    QString source_;
-    QString failure_;
-    bool proportional_ = false;
-    bool stretch_ = false;
-    bool center_ = false;
+    std::unique_ptr<Picture> m_picture;
+    QString m_source;
+    bool m_proportional = false;
+    bool m_stretch = false;
+    bool m_center = false;
 };

@@ -1,9 +1,18 @@
 #include "drilledit.h"
 
+#include "rules.h"
+
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+
+namespace {
+
+// What Control+Enter types.
+constexpr char16_t LineFeed = 10;
+
+} // namespace
 
 DrillEdit::DrillEdit(QWidget *parent) : QLineEdit(parent) {}
 
@@ -20,12 +29,12 @@ void DrillEdit::keyPressEvent(QKeyEvent *event)
         // with Alt or the logo key.
         const Qt::KeyboardModifiers held =
             event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        typed = held == Qt::NoModifier        ? QString(QChar(13))
-                : held == Qt::ControlModifier ? QString(QChar(10))
+        typed = held == Qt::NoModifier        ? QString(QChar(drill::Enter))
+                : held == Qt::ControlModifier ? QString(QChar(LineFeed))
                                               : QString();
     }
     // A syllable still being composed belongs to the answer: have it committed before judging.
-    if (typed == QChar(13))
+    if (typed == QChar(drill::Enter))
         commitComposition();
     for (QChar key : typed)
         emit keyPress(key);

@@ -4,28 +4,20 @@
 #include "modalbox.h"
 #include "rules.h"
 #include "tform2.h"
+#include "typing.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+
 #include <functional>
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Each code point as one key press that carries it, the way X delivers typed characters.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, length),
-                            Qt::NoModifier);
-        i += length - 1;
-    }
-}
 
 void paste(QWidget *widget, const QString &text)
 {

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTest>
+
 #include <malloc.h>
 #include <random>
 

@@ -1,8 +1,10 @@
 // Times the first decode of each shipped picture through Picture against the same libjpeg
 // calls made directly, alternating the two so both see the same machine state.
 // usage: bench_decode [iterations]
+#include "bytes.h"
+#include "picture.h"
+
 #include <QByteArray>
-#include <QFile>
 
 #include <algorithm>
 #include <chrono>
@@ -11,8 +13,6 @@
 #include <vector>
 
 #include <jpeglib.h>
-
-#include "picture.h"
 
 namespace {
 
@@ -61,12 +61,11 @@ int main(int argc, char **argv)
     const int iterations = argc > 1 ? std::atoi(argv[1]) : 2000;
     unsigned sink = 0;
     for (const char *name : {"picture1.jpg", "picture2.jpg"}) {
-        QFile file(QStringLiteral(PICTURES_DIR "/") + name);
-        if (!file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = readFile(QStringLiteral(PICTURES_DIR "/") + name);
+        if (bytes.isEmpty()) {
             std::fprintf(stderr, "cannot read %s\n", name);
             return 1;
         }
-        const QByteArray bytes = file.readAll();
         std::vector<unsigned char> buffer;
         std::vector<double> viaPicture, bare, construct;
         for (int i = -iterations / 10; i < iterations; ++i) { // first tenth warms up

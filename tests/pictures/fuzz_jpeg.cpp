@@ -1,8 +1,9 @@
 // libFuzzer entry: any bytes must give a header, a bitmap or a jpeg::Error, never a crash.
+#include "decodedrgb.h"
+#include "jpeg.h"
+
 #include <cstddef>
 #include <cstdint>
-
-#include "jpeg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -12,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // A few bytes can claim a huge image; decoding it teaches nothing and only costs time.
         if (static_cast<long long>(header.width) * header.height > 4'000'000)
             return 0;
-        const jpeg::Bitmap bitmap = jpeg::decode(bytes);
-        if (bitmap.rgb.size() != std::size_t(bitmap.width) * std::size_t(bitmap.height) * 3)
+        const DecodedRgb decoded = decodeRgb(bytes);
+        if (decoded.rgb.size() != std::size_t(decoded.width) * std::size_t(decoded.height) * 3)
             __builtin_trap();
     } catch (const jpeg::Error &) {
     }

@@ -1,24 +1,23 @@
 // The decoder against libjpeg's own djpeg, Picture's decode-once caching, and bad input.
-#include <QFile>
-#include <QProcess>
-#include <QTest>
-
+#include "bytes.h"
+#include "decodedrgb.h"
 #include "jpeg.h"
 #include "picture.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-std::span<const unsigned char> spanOf(const QByteArray &b)
-{
-    return {reinterpret_cast<const unsigned char *>(b.constData()),
-            static_cast<std::size_t>(b.size())};
-}
 
 QByteArray picture(int n)
 {
@@ -46,28 +45,86 @@ QByteArray progressiveMislabelled()
     return replacedAt(d, d.indexOf(QByteArray("\xFF\xC0", 2)), QByteArray("\xFF\xC2", 2));
 }
 
+// Picture 1 claiming 8192 x 8192 pixels: the largest size the decoder accepts, a 192 MiB
+// bitmap.
+QByteArray claimingHugeSize()
+{
+    QByteArray d = picture(1);
+    const qsizetype sof = d.indexOf(QByteArray("\xFF\xC0", 2));
+    return replacedAt(d, sof + 5, QByteArray("\x20\x00\x20\x00", 4));
+}
+
+// What `work` writes to the process's stderr.
+QByteArray stderrOf(const std::function<void()> &work)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        qFatal("no temporary file");
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(file.handle(), STDERR_FILENO);
+    work();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    file.seek(0);
+    return file.readAll();
+}
+
+// The mode of a fresh process (see main): a huge picture decoded with far too little memory
+// left. Prints what two calls of bitmap() threw and how often the bytes were decoded.
+int decodeWithLittleMemory()
+{
+    const Picture huge(claimingHugeSize());
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 2;
+    qint64 vmSizeKiB = 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            vmSizeKiB = line.mid(7).trimmed().split(' ').value(0).toLongLong();
+    // Room for libjpeg's own buffers, not for the bitmap.
+    const rlim_t limit = rlim_t(vmSizeKiB + 64 * 1024) * 1024;
+    const rlimit space{limit, limit};
+    if (vmSizeKiB == 0 || setrlimit(RLIMIT_AS, &space) != 0)
+        return 2;
+    for (int call = 0; call < 2; ++call) {
+        try {
+            huge.bitmap();
+            std::printf("decoded\n");
+        } catch (const jpeg::Error &e) {
+            std::printf("%s\n", e.what());
+        }
+    }
+    std::printf("failure %s\ndecodes %d\n", huge.failure().toUtf8().constData(),
+                huge.decodeCount());
+    return 0;
+}
+
 } // namespace
 
-class TestJpegDecode : public QObject
+class JpegDecodeTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void header_data();
-    void header();
-    void matchesDjpeg_data();
-    void matchesDjpeg();
-    void pictureDecodesOnce();
-    void pictureRemembersFailure();
-    void badHeader_data();
-    void badHeader();
-    void badScan_data();
-    void badScan();
-    void truncatedScanStillGivesBitmap_data();
-    void truncatedScanStillGivesBitmap();
+    void headerGivesSizeAndCodingWithoutDecoding_data();
+    void headerGivesSizeAndCodingWithoutDecoding();
+    void pixelsEqualThoseOfTheReferenceDecoder_data();
+    void pixelsEqualThoseOfTheReferenceDecoder();
+    void pictureDecodesOnceAndKeepsTheBitmap();
+    void pictureRemembersAFailedDecode();
+    void pictureRemembersRunningOutOfMemory();
+    void badHeaderIsRefusedWithLibjpegsMessage_data();
+    void badHeaderIsRefusedWithLibjpegsMessage();
+    void badScanFailsOnlyWhenDecoded_data();
+    void badScanFailsOnlyWhenDecoded();
+    void damagedScanStillGivesTheWholeBitmap_data();
+    void damagedScanStillGivesTheWholeBitmap();
+    void warningsReachTheProgramAndNotStderr();
 };
 
-void TestJpegDecode::header_data()
+void JpegDecodeTest::headerGivesSizeAndCodingWithoutDecoding_data()
 {
     QTest::addColumn<int>("n");
     QTest::addColumn<int>("width");
@@ -76,7 +133,7 @@ void TestJpegDecode::header_data()
     QTest::newRow("picture2") << 2 << 120 << 150;
 }
 
-void TestJpegDecode::header()
+void JpegDecodeTest::headerGivesSizeAndCodingWithoutDecoding()
 {
     QFETCH(int, n);
     QFETCH(int, width);
@@ -87,15 +144,18 @@ void TestJpegDecode::header()
     QVERIFY(!h.greyscale);
     QVERIFY(!h.multiScan);
     QVERIFY(jpeg::readHeader(spanOf(progressiveMislabelled())).multiScan);
+    const Picture p(picture(n));
+    QCOMPARE(p.size(), QSize(width, height));
+    QCOMPARE(p.decodeCount(), 0);
 }
 
-void TestJpegDecode::matchesDjpeg_data()
+void JpegDecodeTest::pixelsEqualThoseOfTheReferenceDecoder_data()
 {
-    header_data();
+    headerGivesSizeAndCodingWithoutDecoding_data();
 }
 
 // Same library, same default settings: the pixels must be identical to djpeg's.
-void TestJpegDecode::matchesDjpeg()
+void JpegDecodeTest::pixelsEqualThoseOfTheReferenceDecoder()
 {
     QFETCH(int, n);
     QFETCH(int, width);
@@ -111,13 +171,13 @@ void TestJpegDecode::matchesDjpeg()
     const QByteArray head = QString("P6\n%1 %2\n255\n").arg(width).arg(height).toLatin1();
     QVERIFY(ppm.startsWith(head));
 
-    const jpeg::Bitmap bitmap = jpeg::decode(spanOf(picture(n)));
-    QCOMPARE(bitmap.width, width);
-    QCOMPARE(bitmap.height, height);
-    QCOMPARE(bitmap.warnings, 0L);
+    const DecodedRgb decoded = decodeRgb(spanOf(picture(n)));
+    QCOMPARE(decoded.width, width);
+    QCOMPARE(decoded.height, height);
+    QCOMPARE(decoded.warnings.count, 0L);
     const QByteArray expected = ppm.mid(head.size());
-    QCOMPARE(qsizetype(bitmap.rgb.size()), expected.size());
-    QVERIFY(std::equal(bitmap.rgb.begin(), bitmap.rgb.end(),
+    QCOMPARE(qsizetype(decoded.rgb.size()), expected.size());
+    QVERIFY(std::equal(decoded.rgb.begin(), decoded.rgb.end(),
                        reinterpret_cast<const unsigned char *>(expected.constData())));
 
     // Picture's QImage holds the same pixels.
@@ -125,11 +185,11 @@ void TestJpegDecode::matchesDjpeg()
     const QImage &image = p.bitmap();
     QCOMPARE(image.size(), QSize(width, height));
     for (int y = 0; y < height; ++y)
-        QVERIFY2(memcmp(image.constScanLine(y), bitmap.rgb.data() + y * width * 3, width * 3) == 0,
+        QVERIFY2(memcmp(image.constScanLine(y), decoded.rgb.data() + y * width * 3, width * 3) == 0,
                  qPrintable(QString("row %1 differs").arg(y)));
 }
 
-void TestJpegDecode::pictureDecodesOnce()
+void JpegDecodeTest::pictureDecodesOnceAndKeepsTheBitmap()
 {
     const QByteArray bytes = picture(1);
     Picture p(bytes);
@@ -140,23 +200,45 @@ void TestJpegDecode::pictureDecodesOnce()
         QCOMPARE(&p.bitmap(), first);
     QCOMPARE(p.decodeCount(), 1);
     QCOMPARE(p.bytes(), bytes);
+    QCOMPARE(p.failure(), QString());
 }
 
-void TestJpegDecode::pictureRemembersFailure()
+void JpegDecodeTest::pictureRemembersAFailedDecode()
 {
     Picture p(progressiveMislabelled());
+    QCOMPARE(p.failure(), QString());
     for (int i = 0; i < 2; ++i) {
         try {
             p.bitmap();
             QFAIL("decoding a broken scan succeeded");
         } catch (const jpeg::Error &e) {
             QVERIFY(QByteArray(e.what()).contains("progressive"));
+            QCOMPARE(p.failure(), QString::fromUtf8(e.what()));
         }
     }
     QCOMPARE(p.decodeCount(), 1);
 }
 
-void TestJpegDecode::badHeader_data()
+// Not only libjpeg's errors: a bitmap that cannot be allocated is a failure remembered the same
+// way, with a text for the error box.
+void JpegDecodeTest::pictureRemembersRunningOutOfMemory()
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Under AddressSanitizer a failed allocation would end the process instead.
+    environment.insert(u"ASAN_OPTIONS"_s,
+                       environment.value(u"ASAN_OPTIONS"_s) + u":allocator_may_return_null=1"_s);
+    process.setProcessEnvironment(environment);
+    process.start(QCoreApplication::applicationFilePath(), {u"--decode-with-little-memory"_s});
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    const QString text = u"Not enough memory for the picture"_s;
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+             QStringList({text, text, u"failure "_s + text, u"decodes 1"_s}));
+}
+
+void JpegDecodeTest::badHeaderIsRefusedWithLibjpegsMessage_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QByteArray>("message"); // part of libjpeg's message
@@ -178,14 +260,14 @@ void TestJpegDecode::badHeader_data()
                           << QByteArray("Not a JPEG file");
 }
 
-void TestJpegDecode::badHeader()
+void JpegDecodeTest::badHeaderIsRefusedWithLibjpegsMessage()
 {
     QFETCH(QByteArray, data);
     QFETCH(QByteArray, message);
     for (bool full : {false, true}) {
         try {
             if (full)
-                jpeg::decode(spanOf(data));
+                decodeRgb(spanOf(data));
             else
                 jpeg::readHeader(spanOf(data));
             QFAIL("bad data accepted");
@@ -198,7 +280,7 @@ void TestJpegDecode::badHeader()
     QVERIFY_THROWS_EXCEPTION(jpeg::Error, Picture{data});
 }
 
-void TestJpegDecode::badScan_data()
+void JpegDecodeTest::badScanFailsOnlyWhenDecoded_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QByteArray>("message");
@@ -210,25 +292,24 @@ void TestJpegDecode::badScan_data()
         << QByteArray("Unsupported marker type 0x9b");
 }
 
-// The header is fine, so only the full decode can notice these.
-void TestJpegDecode::badScan()
+void JpegDecodeTest::badScanFailsOnlyWhenDecoded()
 {
     QFETCH(QByteArray, data);
     QFETCH(QByteArray, message);
     jpeg::readHeader(spanOf(data));
     try {
-        jpeg::decode(spanOf(data));
+        decodeRgb(spanOf(data));
         QFAIL("decoded");
     } catch (const jpeg::Error &e) {
         QVERIFY2(QByteArray(e.what()).contains(message), e.what());
     }
 }
 
-void TestJpegDecode::truncatedScanStillGivesBitmap_data()
+void JpegDecodeTest::damagedScanStillGivesTheWholeBitmap_data()
 {
     QTest::addColumn<QByteArray>("data");
-    QTest::addColumn<int>("goodRows"); // rows that must still equal the intact decode
-    QTest::addColumn<bool>("warns");
+    QTest::addColumn<int>("goodRows");       // rows that must still equal the intact decode
+    QTest::addColumn<QByteArray>("warning"); // libjpeg's first warning; empty for none
     const QByteArray good = picture(1);
     const qsizetype scan = scanStart(good);
     // Flip bits without making or breaking a 0xFF, so no marker appears in the scan.
@@ -238,30 +319,56 @@ void TestJpegDecode::truncatedScanStillGivesBitmap_data()
         if (flipped[i] != '\xFF' && flipped[i - 1] != '\xFF' && x != '\xFF')
             flipped[i] = x;
     }
-    QTest::newRow("header only") << good.left(scan) << 0 << true;
-    QTest::newRow("half the file") << good.left(good.size() / 2) << 16 << true;
-    QTest::newRow("no EOI") << good.left(good.size() - 2) << 320 << true;
-    QTest::newRow("flipped bytes in the scan") << flipped << 16 << false;
+    const QByteArray ended("Premature end of JPEG file");
+    QTest::newRow("header only") << good.left(scan) << 0 << ended;
+    QTest::newRow("half the file") << good.left(good.size() / 2) << 16 << ended;
+    QTest::newRow("no EOI") << good.left(good.size() - 2) << 320 << ended;
+    QTest::newRow("flipped bytes in the scan") << flipped << 16 << QByteArray();
 }
 
-// libjpeg only warns when the scan data ends early or is corrupt and fills in the rest;
-// the picture should then still show what could be decoded.
-void TestJpegDecode::truncatedScanStillGivesBitmap()
+// libjpeg only warns when the scan data ends early or is corrupt and fills in the rest; the
+// picture should then still show what could be decoded.
+void JpegDecodeTest::damagedScanStillGivesTheWholeBitmap()
 {
     QFETCH(QByteArray, data);
     QFETCH(int, goodRows);
-    QFETCH(bool, warns);
-    const jpeg::Bitmap intact = jpeg::decode(spanOf(picture(1)));
-    const jpeg::Bitmap b = jpeg::decode(spanOf(data));
-    QCOMPARE(b.width, 240);
-    QCOMPARE(b.height, 320);
-    QCOMPARE(b.rgb.size(), intact.rgb.size());
-    if (warns)
-        QVERIFY(b.warnings > 0);
-    QVERIFY(std::equal(b.rgb.begin(), b.rgb.begin() + goodRows * 240 * 3, intact.rgb.begin()));
+    QFETCH(QByteArray, warning);
+    const DecodedRgb intact = decodeRgb(spanOf(picture(1)));
+    const DecodedRgb d = decodeRgb(spanOf(data));
+    QCOMPARE(d.width, 240);
+    QCOMPARE(d.height, 320);
+    QCOMPARE(d.rgb.size(), intact.rgb.size());
+    if (!warning.isEmpty()) {
+        QVERIFY(d.warnings.count > 0);
+        QCOMPARE(QByteArray::fromStdString(d.warnings.first), warning);
+    }
+    QVERIFY(std::equal(d.rgb.begin(), d.rgb.begin() + goodRows * 240 * 3, intact.rgb.begin()));
     if (goodRows < 320)
-        QVERIFY(b.rgb != intact.rgb);
+        QVERIFY(d.rgb != intact.rgb);
 }
 
-QTEST_GUILESS_MAIN(TestJpegDecode)
+// libjpeg's default would print every warning: megabytes of stderr under the fuzzer.
+void JpegDecodeTest::warningsReachTheProgramAndNotStderr()
+{
+    const QByteArray truncated = picture(2).chopped(2000);
+    jpeg::Warnings warnings;
+    QCOMPARE(stderrOf([&] { warnings = decodeRgb(spanOf(truncated)).warnings; }), QByteArray());
+    QVERIFY(warnings.count > 0);
+    QCOMPARE(warnings.first, std::string("Premature end of JPEG file"));
+
+    // The program's own path: the damaged picture still shows, silently.
+    const Picture p(truncated);
+    QCOMPARE(stderrOf([&] { QCOMPARE(p.bitmap().size(), QSize(120, 150)); }), QByteArray());
+    QCOMPARE(p.failure(), QString());
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 2 && std::strcmp(argv[1], "--decode-with-little-memory") == 0)
+        return decodeWithLittleMemory();
+    QCoreApplication app(argc, argv);
+    JpegDecodeTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_jpegdecode.moc"

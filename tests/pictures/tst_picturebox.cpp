@@ -1,44 +1,17 @@
 // PictureBox: where the picture goes, how it is drawn, when it is decoded, and what a broken
 // picture does to the program.
-#include <QApplication>
-#include <QFile>
+#include "application.h"
+#include "bytes.h"
+#include "errorboxes.h"
+#include "picturebox.h"
+
 #include <QPainter>
 #include <QTest>
 
 #include <set>
 #include <stdexcept>
 
-#include "picturebox.h"
-
 namespace {
-
-// Stands in for the program's application object, which reports exceptions thrown from events.
-class CatchingApplication : public QApplication
-{
-public:
-    using QApplication::QApplication;
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::exception &e) {
-            errors << QString::fromLocal8Bit(e.what());
-            return false;
-        }
-    }
-    QStringList errors;
-};
-
-CatchingApplication *app()
-{
-    return static_cast<CatchingApplication *>(qApp);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Header fine, scan unusable: the frame claims progressive coding.
 QByteArray undecodable()
@@ -82,25 +55,25 @@ std::set<int> nearestSources(int d, int sourceLength, int destLength)
 
 } // namespace
 
-class TestPictureBox : public QObject
+class PictureBoxTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void fitRect_data();
-    void fitRect();
-    void pictureRectOfShippedPictures_data();
-    void pictureRectOfShippedPictures();
-    void uncoveredPartShowsParent();
-    void nearestNeighbour_data();
-    void nearestNeighbour();
-    void decodesOnFirstPaintOnly();
-    void badSourceThrowsAndKeepsPicture();
-    void undecodablePictureReportsOnce();
-    void designerProperties();
+    void fitRectPlacesThePictureAsTheBoxSays_data();
+    void fitRectPlacesThePictureAsTheBoxSays();
+    void shippedPicturesAreDrawnIntoTheirFittedRect_data();
+    void shippedPicturesAreDrawnIntoTheirFittedRect();
+    void uncoveredPartOfTheBoxShowsTheParent();
+    void drawingTakesTheNearestSourcePixel_data();
+    void drawingTakesTheNearestSourcePixel();
+    void pictureIsDecodedOnItsFirstPaintOnly();
+    void badSourceThrowsAndKeepsThePicture();
+    void undecodablePictureShowsOneErrorBoxAndNothingElse();
+    void designerPropertiesSetTheBox();
 };
 
-void TestPictureBox::fitRect_data()
+void PictureBoxTest::fitRectPlacesThePictureAsTheBoxSays_data()
 {
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<QSize>("box");
@@ -128,7 +101,7 @@ void TestPictureBox::fitRect_data()
         << small << QSize(200, 170) << false << false << true << QRect(40, 10, 120, 150);
 }
 
-void TestPictureBox::fitRect()
+void PictureBoxTest::fitRectPlacesThePictureAsTheBoxSays()
 {
     QFETCH(QSize, picture);
     QFETCH(QSize, box);
@@ -139,7 +112,7 @@ void TestPictureBox::fitRect()
     QCOMPARE(PictureBox::fitRect(picture, box, stretch, proportional, center), expected);
 }
 
-void TestPictureBox::pictureRectOfShippedPictures_data()
+void PictureBoxTest::shippedPicturesAreDrawnIntoTheirFittedRect_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QSize>("box");
@@ -151,7 +124,7 @@ void TestPictureBox::pictureRectOfShippedPictures_data()
                               << QRect(0, 0, 105, 105);
 }
 
-void TestPictureBox::pictureRectOfShippedPictures()
+void PictureBoxTest::shippedPicturesAreDrawnIntoTheirFittedRect()
 {
     QFETCH(QString, source);
     QFETCH(QSize, box);
@@ -173,7 +146,7 @@ void TestPictureBox::pictureRectOfShippedPictures()
     QCOMPARE(shown, expectedImage);
 }
 
-void TestPictureBox::uncoveredPartShowsParent()
+void PictureBoxTest::uncoveredPartOfTheBoxShowsTheParent()
 {
     Scene scene(QSize(121, 105));
     scene.box->setSource(":/pictures/picture1.jpg");
@@ -196,7 +169,7 @@ void TestPictureBox::uncoveredPartShowsParent()
     QCOMPARE(pictureColumns, 78);
 }
 
-void TestPictureBox::nearestNeighbour_data()
+void PictureBoxTest::drawingTakesTheNearestSourcePixel_data()
 {
     QTest::addColumn<QSize>("target");
     for (QSize s : {QSize(4, 4), QSize(13, 13), QSize(16, 8), QSize(7, 2), QSize(3, 3), QSize(1, 5),
@@ -205,7 +178,7 @@ void TestPictureBox::nearestNeighbour_data()
 }
 
 // Each drawn pixel is the source pixel under its centre: no blending, no new colours.
-void TestPictureBox::nearestNeighbour()
+void PictureBoxTest::drawingTakesTheNearestSourcePixel()
 {
     QFETCH(QSize, target);
     QImage source(4, 4, QImage::Format_RGB888);
@@ -236,7 +209,7 @@ void TestPictureBox::nearestNeighbour()
         }
 }
 
-void TestPictureBox::decodesOnFirstPaintOnly()
+void PictureBoxTest::pictureIsDecodedOnItsFirstPaintOnly()
 {
     QWidget window;
     window.resize(300, 400);
@@ -258,7 +231,7 @@ void TestPictureBox::decodesOnFirstPaintOnly()
     QCOMPARE(box->picture()->decodeCount(), 1);
 }
 
-void TestPictureBox::badSourceThrowsAndKeepsPicture()
+void PictureBoxTest::badSourceThrowsAndKeepsThePicture()
 {
     PictureBox box;
     box.setSource(":/pictures/picture2.jpg");
@@ -270,24 +243,25 @@ void TestPictureBox::badSourceThrowsAndKeepsPicture()
     QCOMPARE(box.picture()->decodeCount(), 0);
 }
 
-void TestPictureBox::undecodablePictureReportsOnce()
+void PictureBoxTest::undecodablePictureShowsOneErrorBoxAndNothingElse()
 {
-    app()->errors.clear();
+    ErrorBoxRecorder errorBoxes;
     Scene scene(QSize(105, 105));
     scene.box->setJpegData(undecodable());
     scene.box->setStretch(true);
     scene.parent.show();
     QVERIFY(QTest::qWaitForWindowExposed(&scene.parent));
-    QTRY_COMPARE(app()->errors.size(), 1);
-    QVERIFY2(app()->errors[0].contains("progressive"), qPrintable(app()->errors[0]));
-    QCOMPARE(scene.box->failure(), app()->errors[0]);
+    QTRY_COMPARE(errorBoxes.texts().size(), 1);
+    const QString failure = scene.box->picture()->failure();
+    QVERIFY2(failure.contains("progressive"), qPrintable(failure));
+    QCOMPARE(errorBoxes.texts()[0], DrillApplication::errorText(failure));
 
     // Later paints neither retry nor report again, and leave the parent showing.
     const QImage shown = scene.boxArea();
     for (int i = 0; i < 3; ++i)
         scene.box->repaint();
-    QCoreApplication::processEvents();
-    QCOMPARE(app()->errors.size(), 1);
+    QTest::qWait(100);
+    QCOMPARE(errorBoxes.texts().size(), 1);
     QCOMPARE(scene.box->picture()->decodeCount(), 1);
     QImage plain(shown.size(), QImage::Format_RGB32);
     plain.fill(background);
@@ -295,7 +269,7 @@ void TestPictureBox::undecodablePictureReportsOnce()
 }
 
 // What uic generates for a promoted widget: construct with a parent, then set properties.
-void TestPictureBox::designerProperties()
+void PictureBoxTest::designerPropertiesSetTheBox()
 {
     QWidget parent;
     QWidget *w = new PictureBox(&parent);
@@ -311,8 +285,9 @@ void TestPictureBox::designerProperties()
 
 int main(int argc, char **argv)
 {
-    CatchingApplication application(argc, argv);
-    TestPictureBox test;
+    // The program's own application object, which shows failures from events in an error box.
+    DrillApplication application(argc, argv);
+    PictureBoxTest test;
     return QTest::qExec(&test, argc, argv);
 }
 

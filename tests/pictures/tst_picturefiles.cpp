@@ -1,8 +1,11 @@
 // Checks how the two shipped pictures are coded, by reading their markers directly (not
 // through libjpeg), so a rebuild with the wrong encoder settings is caught.
-#include <QFile>
+#include "bytes.h"
+
 #include <QMap>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -169,28 +172,20 @@ int u16(const QByteArray &b, int i)
     return u8(b, i) << 8 | u8(b, i + 1);
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
 } // namespace
 
-class TestPictureFiles : public QObject
+class PictureFilesTest : public QObject
 {
     Q_OBJECT
 
 private slots:
     void standardTablesAreWellFormed();
-    void coding_data();
-    void coding();
+    void shippedPicturesKeepTheirCodingSizeAndDensity_data();
+    void shippedPicturesKeepTheirCodingSizeAndDensity();
 };
 
 // Guards the hand-typed tables above: the code counts must add up to the values listed.
-void TestPictureFiles::standardTablesAreWellFormed()
+void PictureFilesTest::standardTablesAreWellFormed()
 {
     const HuffmanTables t = standardTables();
     for (auto it = t.begin(); it != t.end(); ++it) {
@@ -202,7 +197,7 @@ void TestPictureFiles::standardTablesAreWellFormed()
     }
 }
 
-void TestPictureFiles::coding_data()
+void PictureFilesTest::shippedPicturesKeepTheirCodingSizeAndDensity_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("width");
@@ -219,7 +214,7 @@ void TestPictureFiles::coding_data()
                               << 72 << 72 << false;
 }
 
-void TestPictureFiles::coding()
+void PictureFilesTest::shippedPicturesKeepTheirCodingSizeAndDensity()
 {
     QFETCH(QString, name);
     QFETCH(int, width);
@@ -302,5 +297,5 @@ void TestPictureFiles::coding()
                      qPrintable(QString("table %1 is the standard one").arg(key, 2, 16)));
 }
 
-QTEST_GUILESS_MAIN(TestPictureFiles)
+QTEST_GUILESS_MAIN(PictureFilesTest)
 #include "tst_picturefiles.moc"

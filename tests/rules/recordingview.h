@@ -3,6 +3,7 @@
 #include "rules.h"
 
 #include <QStringList>
+
 #include <functional>
 
 using namespace Qt::Literals::StringLiterals;

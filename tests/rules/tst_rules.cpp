@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTest>
+
 #include <cstdio>
 #include <cstring>
 
@@ -38,6 +39,7 @@ QStringList freshProcess(const QString &mode)
 }
 
 constexpr int SequenceLength = 40;
+constexpr int UniformityDraws = 150000;
 
 } // namespace
 
@@ -240,16 +242,15 @@ private slots:
         QCOMPARE(seen, QSet<QString>(Words.cbegin(), Words.cend()));
     }
 
+    // From the fixed seed of a fresh process, so the outcome is the same in every run.
     void drawsAreUniform()
     {
-        constexpr int Draws = 150000;
-        QHash<QString, int> counts;
-        for (const QString &word : drawWords(Draws))
-            ++counts[word];
-        const double expected = double(Draws) / WordCount;
+        const QStringList counts = freshProcess(u"--draws-counted"_s);
+        QCOMPARE(counts.size(), WordCount);
+        const double expected = double(UniformityDraws) / WordCount;
         double chiSquare = 0;
-        for (const QString &word : Words)
-            chiSquare += (counts[word] - expected) * (counts[word] - expected) / expected;
+        for (const QString &count : counts)
+            chiSquare += (count.toInt() - expected) * (count.toInt() - expected) / expected;
         // 14 degrees of freedom: 36.12 is exceeded by chance once in a thousand.
         QVERIFY2(chiSquare < 36.12, qPrintable(QString::number(chiSquare)));
     }
@@ -273,6 +274,19 @@ private slots:
         QVERIFY(afterStarts.mid(0, SequenceLength) != plain);
         QVERIFY(afterStarts.mid(SequenceLength) != afterStarts.mid(0, SequenceLength));
     }
+
+    // Drawn before the new seed, the first word of the first game would be the same in every
+    // run. Eight fresh processes all starting with the fixed seed's first word by chance: once
+    // in 2.6 billion.
+    void firstWordOfAGameComesFromTheNewSeed()
+    {
+        const QString unseeded = freshProcess(u"--draws"_s).value(0);
+        QStringList firstWords;
+        for (int run = 0; run < 8; ++run)
+            firstWords << freshProcess(u"--draws-first-of-a-game"_s);
+        QCOMPARE(firstWords.size(), 8);
+        QVERIFY2(firstWords.count(unseeded) < 8, qPrintable(firstWords.join(u' ')));
+    }
 };
 
 namespace {
@@ -282,7 +296,8 @@ void print(const QString &word)
     std::printf("%s\n", word.toUtf8().constData());
 }
 
-// The modes of a fresh process: each prints SequenceLength words per sequence it draws.
+// The modes of a fresh process, which draws from the fixed seed until a game starts. They print
+// SequenceLength words per sequence they draw, or one count a word.
 int runMode(const char *mode)
 {
     FormCreate();
@@ -301,6 +316,15 @@ int runMode(const char *mode)
                 print(DrawWord());
             }
         }
+    } else if (std::strcmp(mode, "--draws-counted") == 0) {
+        QHash<QString, int> counts;
+        for (const QString &word : drawWords(UniformityDraws))
+            ++counts[word];
+        for (const QString &word : Words)
+            std::printf("%d\n", counts.value(word));
+    } else if (std::strcmp(mode, "--draws-first-of-a-game") == 0) {
+        Button1Click(view);
+        print(view.promptText);
     } else if (std::strcmp(mode, "--draws-after-starts") == 0) {
         for (int start = 0; start < 2; ++start) {
             Button1Click(view);
