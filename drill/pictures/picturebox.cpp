@@ -1,5 +1,7 @@
 #include "picturebox.h"
 
+#include "failure.h"
+
 #include <QAccessibleWidget>
 #include <QFile>
 #include <QMetaObject>
@@ -145,9 +147,8 @@ void PictureBox::paintEvent(QPaintEvent *)
 
 void PictureBox::reportFailure(const QString &failure)
 {
-    // An exception must not leave a paint event, so hand it to the event loop: it is thrown
-    // from an ordinary queued call, where the application's notify() reports it.
-    const std::string text = failure.toStdString();
+    // Not from inside the paint event: the error box is modal, so it opens from the event
+    // loop once the paint is over.
     QMetaObject::invokeMethod(
-        this, [text] { throw std::runtime_error(text); }, Qt::QueuedConnection);
+        this, [failure] { showFailure(failure); }, Qt::QueuedConnection);
 }

@@ -3,6 +3,7 @@
 #include "application.h"
 #include "bytes.h"
 #include "errorboxes.h"
+#include "failure.h"
 #include "picturebox.h"
 
 #include <QPainter>
@@ -254,7 +255,7 @@ void PictureBoxTest::undecodablePictureShowsOneErrorBoxAndNothingElse()
     QTRY_COMPARE(errorBoxes.texts().size(), 1);
     const QString failure = scene.box->picture()->failure();
     QVERIFY2(failure.contains("progressive"), qPrintable(failure));
-    QCOMPARE(errorBoxes.texts()[0], DrillApplication::errorText(failure));
+    QCOMPARE(errorBoxes.texts()[0], failureBoxText(failure));
 
     // Later paints neither retry nor report again, and leave the parent showing.
     const QImage shown = scene.boxArea();
