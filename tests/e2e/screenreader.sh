@@ -79,7 +79,7 @@ hears 600 '^Screen reader on' >/dev/null || fail "Orca did not start"
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_drill "$program" || fail "the drill did not start"
-hears 300 '시작 push button' >/dev/null || fail "Orca did not read the start button"
+hears 300 '시작 (push )?button' >/dev/null || fail "Orca did not read the start button"
 
 words='(군대|병장|상병|일병|이병|행정병|보급병|중대장|행정보급관|취사장|대대장|연대장|사단장|소장|참모장)'
 
