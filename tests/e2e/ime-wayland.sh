@@ -57,11 +57,10 @@ if weston --help 2>&1 | grep -q 'x11-backend\.so'; then
 else
     backend=x11 shell=kiosk
 fi
-# Where weston can hand text-input to ibus itself, it does, as a desktop's compositor would.
+# Weston's kiosk shell shows the drill full-screen with the keyboard focus, and offers no
+# text-input protocol: ibus is reached only through the module the program picks.
 config=$work/weston.ini
 printf '[core]\nidle-time=0\n' >"$config"
-[[ -x /usr/libexec/ibus-wayland ]] &&
-    printf '[input-method]\npath=/usr/libexec/ibus-wayland\n' >>"$config"
 weston --backend="$backend" --shell="$shell" --socket=drill-wayland --config="$config" \
     --width=640 --height=480 >"$artefacts/weston.log" 2>&1 &
 weston_pid=$!
