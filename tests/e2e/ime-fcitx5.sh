@@ -89,7 +89,7 @@ export LC_ALL=C.UTF-8
 start_atspi
 start_drill "$program" || fail "the drill did not start"
 
-xdotool key space
+starts_game || fail "the game did not start"
 answers_right || {
     import -window root "$artefacts/wrong.png"
     fail "a whole word typed through fcitx5-hangul was not judged right (see wrong.png)"

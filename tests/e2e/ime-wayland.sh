@@ -95,7 +95,7 @@ drill_word >/dev/null || fail "the drill did not start: $(cat "$artefacts/drill.
 xdotool windowfocus --sync "$compositor"
 sleep 1
 
-xdotool key space
+starts_game || fail "the game did not start"
 answers_right || fail "a whole word typed through ibus-hangul on Wayland was not judged right"
 
 kill -0 "$drill_pid" || fail "the drill ended during the game: $(cat "$artefacts/drill.log")"

@@ -57,3 +57,15 @@ answers_right() {
     type_composed "$word"
     score_becomes 1 || { echo "typing '$word' was not judged right" >&2; return 1; }
 }
+
+# starts_game: presses Space on the start button until a game shows its first word; a slow
+# start-up may not have given the window the keyboard yet.
+starts_game() {
+    for _ in $(seq 20); do
+        xdotool key space
+        sleep 0.5
+        [[ $(drill_word) != Label1 ]] && return 0
+    done
+    echo "Space on the start button started no game" >&2
+    return 1
+}
