@@ -1,8 +1,11 @@
 #include "application.h"
+#include "inputmethod.h"
 #include "startup.h"
 
 int main(int argc, char *argv[])
 {
+    // Before the application object: Qt reads QT_IM_MODULE as it starts.
+    inputmethod::chooseModule();
     DrillApplication app(argc, argv);
     return runDrill(app);
 }

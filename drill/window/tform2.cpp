@@ -1,5 +1,6 @@
 #include "tform2.h"
 
+#include "accessibility.h"
 #include "failure.h"
 #include "layouthandlers.h"
 
@@ -18,6 +19,7 @@ constexpr int EditBorderHeight = 8;
 TForm2::TForm2(const QString &applicationTitle, QWidget *parent)
 try : QWidget(parent), m_applicationTitle(applicationTitle) {
     Form2 = this;
+    accessibility::installInterfaces();
     {
         LayoutConnectionCheck connections;
         setupUi(this);
@@ -94,6 +96,8 @@ QString TForm2::prompt() const
 void TForm2::setPrompt(const QString &text)
 {
     setAutoSizeCaption(Label1, text);
+    // Said even when the same word comes twice: it is a new word to type.
+    speech()->wordShown(text);
 }
 
 QString TForm2::answer() const
@@ -111,17 +115,22 @@ void TForm2::setCorrectPictureVisible(bool visible)
 {
     Image1->setVisible(visible);
     updateClientExtent();
+    if (visible)
+        speech()->answerJudged(true);
 }
 
 void TForm2::setWrongPictureVisible(bool visible)
 {
     Image2->setVisible(visible);
     updateClientExtent();
+    if (visible)
+        speech()->answerJudged(false);
 }
 
 void TForm2::setTimeBar(std::int32_t position)
 {
     ProgressBar1->setPosition(position);
+    accessibility::setElapsedSeconds(ProgressBar1, position, drill::GameTicks);
 }
 
 void TForm2::setScoreBar(std::int32_t position)
@@ -132,6 +141,14 @@ void TForm2::setScoreBar(std::int32_t position)
 void TForm2::setScoreText(const QString &text)
 {
     setAutoSizeCaption(Label3, text);
+    speech()->scoreShown(text);
+}
+
+accessibility::SpokenFeedback *TForm2::speech()
+{
+    if (!m_speech)
+        m_speech = new accessibility::SpokenFeedback(this);
+    return m_speech;
 }
 
 void TForm2::focusAnswer()

@@ -6,6 +6,9 @@
 #include <QWidget>
 
 class QTimer;
+namespace accessibility {
+class SpokenFeedback;
+}
 
 // The drill window, built from its stored layout. It holds no game state: its handlers pass
 // each event to the rules, which act on the window through DrillView.
@@ -49,8 +52,11 @@ private:
     // The scrolled area covers the visible components, so scroll bars appear only when one of
     // them lies past the client area.
     void updateClientExtent();
+    // What a screen reader is told of each new word and answer; made on first use.
+    accessibility::SpokenFeedback *speech();
 
     QString m_applicationTitle;
+    accessibility::SpokenFeedback *m_speech = nullptr;
 };
 
 // The one drill window of the program: set as its construction begins, cleared when it goes.

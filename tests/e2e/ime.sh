@@ -2,8 +2,11 @@
 # Types into the built drill through a real Korean input method (ibus-hangul, 2-beolsik) on its
 # own X server and D-Bus session, and checks what the window shows: the syllable being composed
 # shows in the answer box, and Enter pressed while the last syllable is still being composed
-# empties the box for good (no syllable committed late into the emptied box).
-# Usage: ime.sh PROGRAM ARTEFACT_DIR. Exits 77 (skipped) when ibus or ibus-hangul is missing.
+# empties the box for good (no syllable committed late into the emptied box); and the word
+# shown, typed whole with Enter while its last syllable is composed, is judged right (the word
+# and the score are read through the accessibility tree).
+# Usage: ime.sh PROGRAM ARTEFACT_DIR. Exits 77 (skipped) when ibus, ibus-hangul, the AT-SPI bus
+# or python3-pyatspi is missing.
 # Leaves composing.png, wrong.png, later.png and restarted.png in ARTEFACT_DIR.
 set -euo pipefail
 
@@ -17,10 +20,13 @@ if [[ -z ${IME_SH_PRIVATE_BUS:-} ]]; then
     done
     [[ -e /usr/share/ibus/component/hangul.xml ]] ||
         { echo "SKIP: ibus-hangul is not installed" >&2; exit 77; }
+    source "$(dirname "$0")/../support/imetest.sh"
+    need_atspi
     IME_SH_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
 fi
 
 source "$(dirname "$0")/../support/xserver.sh"
+source "$(dirname "$0")/../support/imetest.sh"
 mkdir -p "$artefacts"
 begin_session
 
@@ -56,6 +62,7 @@ ibus engine hangul 2>/dev/null || fail "ibus has no hangul engine"
 [[ $(ibus engine) == hangul ]] || fail "ibus engine is $(ibus engine), not hangul"
 
 export QT_IM_MODULE=ibus
+start_atspi
 start_drill "$program" || fail "the drill did not start"
 locate_window
 
@@ -100,6 +107,9 @@ shoot restarted
 [[ $(answer_box restarted) -eq 1 ]] ||
     fail "a syllable composed before the start turned up in the new game's answer box"
 rm -f "$artefacts/started.png" "$artefacts/composing-again.png"
+
+# The word shown, typed whole in the new game: judged right.
+answers_right || fail "a whole word typed through ibus-hangul was not judged right"
 
 kill -0 "$drill_pid" || fail "the drill ended during the game: $(cat "$work/drill.log")"
 echo "1 passed, 0 failed"

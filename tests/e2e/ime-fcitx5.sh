@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Types a whole word into the built drill through fcitx5-hangul (2-beolsik) on its own X server
+# and D-Bus session, with Enter pressed while the last syllable is still composed, and checks
+# that it is judged right. The word and the score are read through the accessibility tree.
+# Usage: ime-fcitx5.sh PROGRAM ARTEFACT_DIR. Exits 77 (skipped) when fcitx5, fcitx5-hangul or
+# fcitx5's Qt 6 module (or the AT-SPI bus, python3-pyatspi) is missing. Leaves fcitx5.log in
+# ARTEFACT_DIR.
+set -euo pipefail
+
+program=$1
+artefacts=$2
+
+if [[ -z ${IME_SH_PRIVATE_BUS:-} ]]; then
+    for tool in dbus-run-session fcitx5 xdotool; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
+    done
+    [[ -e /usr/share/fcitx5/addon/hangul.conf ]] ||
+        { echo "SKIP: fcitx5-hangul is not installed" >&2; exit 77; }
+    compgen -G "/usr/lib/*/qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplugin.so" \
+        >/dev/null || { echo "SKIP: fcitx5-frontend-qt6 is not installed" >&2; exit 77; }
+    source "$(dirname "$0")/../support/imetest.sh"
+    need_atspi
+    IME_SH_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
+
+source "$(dirname "$0")/../support/xserver.sh"
+source "$(dirname "$0")/../support/imetest.sh"
+mkdir -p "$artefacts"
+begin_session
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# fcitx5 reads its settings from here: one group with Hangul, active from the first key.
+export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
+mkdir -p "$XDG_CONFIG_HOME/fcitx5/conf" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
+cat >"$XDG_CONFIG_HOME/fcitx5/profile" <<'PROFILE'
+[Groups/0]
+Name=Default
+Default Layout=us
+DefaultIM=hangul
+
+[Groups/0/Items/0]
+Name=keyboard-us
+Layout=
+
+[Groups/0/Items/1]
+Name=hangul
+Layout=
+
+[GroupOrder]
+0=Default
+PROFILE
+cat >"$XDG_CONFIG_HOME/fcitx5/config" <<'CONFIG'
+[Behavior]
+ActiveByDefault=True
+CONFIG
+cat >"$XDG_CONFIG_HOME/fcitx5/conf/hangul.conf" <<'HANGUL'
+Keyboard=Dubeolsik
+HANGUL
+
+start_xserver "$work" || fail "no X server"
+
+fcitx5_pid=
+stop_all() {
+    if [[ -n $fcitx5_pid ]]; then
+        kill "$fcitx5_pid" 2>/dev/null || true
+        wait "$fcitx5_pid" 2>/dev/null || true
+    fi
+    end_session
+}
+trap stop_all EXIT
+
+fcitx5 --disable=all --enable=dbus,dbusfrontend,keyboard,hangul >"$artefacts/fcitx5.log" 2>&1 &
+fcitx5_pid=$!
+for _ in $(seq 150); do
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.fcitx.Fcitx5 2>/dev/null |
+        grep -q 'boolean true' && break
+    sleep 0.2
+done
+kill -0 "$fcitx5_pid" || fail "fcitx5 did not start: $(cat "$artefacts/fcitx5.log")"
+
+# On X11 the desktop session names the input method module.
+export QT_IM_MODULE=fcitx5
+export LC_ALL=C.UTF-8
+start_atspi
+start_drill "$program" || fail "the drill did not start"
+
+starts_game || fail "the game did not start"
+answers_right || {
+    import -window root "$artefacts/wrong.png"
+    fail "a whole word typed through fcitx5-hangul was not judged right (see wrong.png)"
+}
+
+kill -0 "$drill_pid" || fail "the drill ended during the game: $(cat "$work/drill.log")"
+echo "1 passed, 0 failed"

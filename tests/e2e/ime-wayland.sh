@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Types a whole word into the built drill on Wayland through ibus-hangul (2-beolsik), with
+# Enter pressed while the last syllable is still composed, and checks that it is judged right.
+# QT_IM_MODULE is left unset: what the program picks for itself is what is tested. The
+# compositor is weston on the test's own X server (its headless back end has no keyboard, so
+# real key events could not reach it); keys go to weston's window with xdotool, and weston
+# passes them on to the drill. The word and the score are read through the accessibility tree.
+# Usage: ime-wayland.sh PROGRAM ARTEFACT_DIR. Exits 77 (skipped) when weston, Qt's Wayland
+# plugin, ibus, ibus-hangul, the AT-SPI bus or python3-pyatspi is missing. Leaves weston.log
+# and drill.log in ARTEFACT_DIR.
+set -euo pipefail
+
+program=$1
+artefacts=$2
+
+if [[ -z ${IME_SH_PRIVATE_BUS:-} ]]; then
+    for tool in dbus-run-session weston ibus-daemon ibus gsettings xdotool; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
+    done
+    [[ -e /usr/share/ibus/component/hangul.xml ]] ||
+        { echo "SKIP: ibus-hangul is not installed" >&2; exit 77; }
+    compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" >/dev/null ||
+        { echo "SKIP: qt6-wayland is not installed" >&2; exit 77; }
+    source "$(dirname "$0")/../support/imetest.sh"
+    need_atspi
+    IME_SH_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
+
+source "$(dirname "$0")/../support/xserver.sh"
+source "$(dirname "$0")/../support/imetest.sh"
+mkdir -p "$artefacts"
+begin_session
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
+export XDG_RUNTIME_DIR=$work/runtime GSETTINGS_BACKEND=keyfile
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+start_xserver "$work" || fail "no X server"
+
+weston_pid=
+stop_all() {
+    ibus exit >/dev/null 2>&1 || true
+    [[ -n $weston_pid ]] && kill "$weston_pid" 2>/dev/null || true
+    end_session
+}
+trap stop_all EXIT
+
+# Weston 10 names its modules by file, later releases by name.
+if weston --help 2>&1 | grep -q 'x11-backend\.so'; then
+    backend=x11-backend.so shell=kiosk-shell.so
+else
+    backend=x11 shell=kiosk
+fi
+# Weston's kiosk shell shows the drill full-screen with the keyboard focus, and offers no
+# text-input protocol: ibus is reached only through the module the program picks.
+config=$work/weston.ini
+printf '[core]\nidle-time=0\n' >"$config"
+weston --backend="$backend" --shell="$shell" --socket=drill-wayland --config="$config" \
+    --width=640 --height=480 >"$artefacts/weston.log" 2>&1 &
+weston_pid=$!
+for _ in $(seq 150); do [[ -S $XDG_RUNTIME_DIR/drill-wayland ]] && break; sleep 0.1; done
+[[ -S $XDG_RUNTIME_DIR/drill-wayland ]] || fail "weston did not start: $(cat "$artefacts/weston.log")"
+export WAYLAND_DISPLAY=drill-wayland XDG_SESSION_TYPE=wayland
+compositor=
+for _ in $(seq 100); do
+    compositor=$(sed -n 's/.*x11 output .* window id \([0-9]*\).*/\1/p' "$artefacts/weston.log")
+    [[ -n $compositor ]] && break
+    sleep 0.1
+done
+[[ -n $compositor ]] || fail "weston's window did not appear"
+
+# ibus-hangul starts in Latin mode unless told otherwise.
+gsettings set org.freedesktop.ibus.engine.hangul initial-input-mode 'hangul'
+gsettings set org.freedesktop.ibus.engine.hangul hangul-keyboard '2'
+ibus-daemon --daemonize --panel=disable --emoji-extension=disable >"$work/ibus.log" 2>&1 ||
+    fail "ibus-daemon did not start: $(cat "$work/ibus.log")"
+for _ in $(seq 150); do
+    ibus list-engine 2>/dev/null | grep -qw hangul && break
+    sleep 0.2
+done
+ibus engine hangul 2>/dev/null || fail "ibus has no hangul engine"
+
+export LC_ALL=C.UTF-8
+start_atspi || fail "no accessibility bus"
+unset QT_IM_MODULE
+QT_QPA_PLATFORM=wayland "$program" >"$artefacts/drill.log" 2>&1 &
+drill_pid=$!
+drill_word >/dev/null || fail "the drill did not start: $(cat "$artefacts/drill.log")"
+xdotool windowfocus --sync "$compositor"
+sleep 1
+
+starts_game || fail "the game did not start"
+answers_right || fail "a whole word typed through ibus-hangul on Wayland was not judged right"
+
+kill -0 "$drill_pid" || fail "the drill ended during the game: $(cat "$artefacts/drill.log")"
+echo "1 passed, 0 failed"

@@ -1,0 +1,71 @@
+# Sourced by the input method tests: the AT-SPI bus through which they read the word shown, and
+# typing a word in 2-beolsik with Enter pressed while its last syllable is still composed.
+
+support_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# need_atspi: exits 77 (skipped) where the accessibility bus or python3-pyatspi is missing.
+need_atspi() {
+    [[ -x /usr/libexec/at-spi-bus-launcher ]] ||
+        { echo "SKIP: at-spi2-core is not installed" >&2; exit 77; }
+    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
+        { echo "SKIP: python3-pyatspi is not installed" >&2; exit 77; }
+}
+
+# start_atspi: has the session bus start its accessibility bus, as a desktop does on demand,
+# and the drill join it.
+start_atspi() {
+    local address=
+    for _ in $(seq 100); do
+        address=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+            org.a11y.Bus.GetAddress 2>/dev/null) && [[ -n ${address// /} ]] && break
+        sleep 0.1
+    done
+    [[ -n ${address// /} ]] || { echo "the accessibility bus did not start" >&2; return 1; }
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+drill_word() { DRILL_PID=$drill_pid /usr/bin/python3 "$support_dir/drill-atspi.py" word 2>/dev/null; }
+drill_score() { DRILL_PID=$drill_pid /usr/bin/python3 "$support_dir/drill-atspi.py" score 2>/dev/null; }
+
+# type_composed WORD: types WORD key by key in 2-beolsik and presses Enter at once, while the
+# input method still composes its last syllable.
+type_composed() {
+    local key
+    for key in $(/usr/bin/python3 "$support_dir/drill-atspi.py" keys "$1"); do
+        xdotool key "$key"
+        sleep 0.1
+    done
+    xdotool key Return
+}
+
+# score_becomes TEXT: waits up to 10 s for the score text to read TEXT.
+score_becomes() {
+    local score=
+    for _ in $(seq 50); do
+        score=$(drill_score) && [[ $score == "$1" ]] && return 0
+        sleep 0.2
+    done
+    echo "the score reads '$score', not '$1'" >&2
+    return 1
+}
+
+# answers_right: types the word shown, Enter while its last syllable is composed, and checks
+# that it was judged right: the first answer of a game makes the score 1.
+answers_right() {
+    local word
+    word=$(drill_word) || return 1
+    type_composed "$word"
+    score_becomes 1 || { echo "typing '$word' was not judged right" >&2; return 1; }
+}
+
+# starts_game: presses Space on the start button until a game shows its first word; a slow
+# start-up may not have given the window the keyboard yet.
+starts_game() {
+    for _ in $(seq 20); do
+        xdotool key space
+        sleep 0.5
+        [[ $(drill_word) != Label1 ]] && return 0
+    done
+    echo "Space on the start button started no game" >&2
+    return 1
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/python3
+# Runs Orca for a test: orca-logged.py DEBUG_FILE [ORCA_OPTIONS...]. Orca writes what it says
+# to DEBUG_FILE ("SPEECH OUTPUT: '...'" lines), one line at a time so a test can follow it.
+# This Orca lives on the test's private bus, so it neither looks for nor disturbs the Orca
+# processes of other sessions of this user (Orca alone refuses to start beside them), and it
+# keeps the process name python3 so that they do not see it either.
+import builtins
+import runpy
+import sys
+
+debug_file = sys.argv[1]
+real_open = builtins.open
+
+
+def open_line_buffered(file, mode="r", buffering=-1, *args, **kwargs):
+    if file == debug_file and "w" in mode:
+        buffering = 1
+    return real_open(file, mode, buffering, *args, **kwargs)
+
+
+builtins.open = open_line_buffered
+launcher = runpy.run_path("/usr/bin/orca", run_name="orca_launcher")
+launcher["otherOrcas"] = lambda: []
+launcher["setProcessName"] = lambda name: None
+sys.argv = ["orca", "--debug-file=" + debug_file] + sys.argv[2:]
+sys.exit(launcher["main"]())
