@@ -1,5 +1,7 @@
 #include "tform2.h"
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,6 +12,11 @@ TForm2 *Form2 = nullptr;
 namespace {
 // What the answer box adds to its text height: a sunken border and a margin, top and bottom.
 constexpr int EditBorderHeight = 8;
+
+// Fonts that stand in for a missing Tahoma: the desktop's own sans (Noto Sans, say) often has a
+// taller line at the same size, which would scale every component. Both have Tahoma's 13-pixel
+// line at 11 pixels; NanumGothic comes with the program's Korean font.
+const QStringList TahomaStandIns{QStringLiteral("DejaVu Sans"), QStringLiteral("NanumGothic")};
 } // namespace
 
 TForm2::TForm2(const QString &applicationTitle, QWidget *parent)
@@ -28,6 +35,7 @@ TForm2::TForm2(const QString &applicationTitle, QWidget *parent)
     if (property("Timer1.Enabled").toBool())
         Timer1->start();
 
+    chooseWindowFont();
     const int textHeight = QFontMetrics(font()).height();
     if (textHeight != property("TextHeight").toInt())
         scaleComponents(textHeight);
@@ -35,6 +43,7 @@ TForm2::TForm2(const QString &applicationTitle, QWidget *parent)
     for (QLabel *label : {Label1, Label2, Label3})
         label->adjustSize();
     updateClientExtent();
+    followKeyboardFocus();
 
     const QString onCreate = property("OnCreate").toString();
     QMetaObject::invokeMethod(this, onCreate.toLatin1().constData(), Qt::DirectConnection);
@@ -50,6 +59,37 @@ void TForm2::bindByName(QObject *sender, const char *signal, const QString &hand
 {
     const QByteArray slot = QByteArray::number(QSLOT_CODE) + handler.toLatin1() + "()";
     connect(sender, signal, this, slot.constData());
+}
+
+void TForm2::chooseWindowFont()
+{
+    QFont windowFont = font();
+    const QStringList installed = QFontDatabase::families();
+    if (installed.contains(windowFont.family(), Qt::CaseInsensitive))
+        return;
+    // The designed size in pixels, whatever the screen's resolution.
+    const int designedPixels =
+        qRound(windowFont.pointSizeF() * property("PixelsPerInch").toInt() / 72.0);
+    for (const QString &standIn : TahomaStandIns) {
+        QFont candidate(standIn);
+        candidate.setPixelSize(designedPixels);
+        if (installed.contains(standIn) &&
+            QFontMetrics(candidate).height() == property("TextHeight").toInt()) {
+            // The family stays first; the stand-in serves where it is missing. Hangul still
+            // comes from the platform's fallback for characters neither font has.
+            windowFont.setFamilies({windowFont.family(), standIn});
+            setFont(windowFont);
+            return;
+        }
+    }
+}
+
+void TForm2::followKeyboardFocus()
+{
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && ClientArea->isAncestorOf(now))
+            ScrollBox->ensureWidgetVisible(now);
+    });
 }
 
 void TForm2::scaleComponents(int textHeight)

@@ -35,7 +35,9 @@ public:
     void message(const QString &text) override;
     bool askYesNo(const QString &text) override;
 
-    // Scales every component's place and size by textHeight over the designed text height.
+    // Scales every component's place and size by textHeight over the designed text height: for
+    // a screen whose resolution gives the window font another text height. A desktop scale
+    // (device pixel ratio) never comes here: Qt grows the whole window by it.
     void scaleComponents(int textHeight);
 
 public slots:
@@ -46,6 +48,10 @@ public slots:
 
 private:
     void bindByName(QObject *sender, const char *signal, const QString &handler);
+    // Keeps "Tahoma" as the window font; where it is missing, adds a stand-in with its metrics.
+    void chooseWindowFont();
+    // Scrolls the window to whichever component takes the keyboard focus.
+    void followKeyboardFocus();
     void setAutoSizeCaption(QLabel *label, const QString &text);
     // The scrolled area covers the visible components, so scroll bars appear only when one of
     // them lies past the client area.
