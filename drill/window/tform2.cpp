@@ -5,7 +5,9 @@
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 TForm2 *Form2 = nullptr;
 
@@ -17,6 +19,80 @@ constexpr int EditBorderHeight = 8;
 // taller line at the same size, which would scale every component. Both have Tahoma's 13-pixel
 // line at 11 pixels; NanumGothic comes with the program's Korean font.
 const QStringList TahomaStandIns{QStringLiteral("DejaVu Sans"), QStringLiteral("NanumGothic")};
+
+// A modal box centred on the screen's available area by its outer frame. Qt places a parentless
+// box before it is mapped, from a frame it guesses, which leaves it 10 to 40 pixels off on X11.
+// This box asks for its place itself, from the frame it expects, and as it first shows, framed,
+// places itself again from the frame it got: by half the difference, which is nothing once a
+// box has been framed before.
+class CentredBox : public QMessageBox
+{
+public:
+    CentredBox(Icon icon, const QString &title, const QString &text, const QMargins &likelyFrame)
+        : QMessageBox(icon, title, text), m_frame(likelyFrame)
+    {
+        setTextFormat(Qt::PlainText);
+    }
+
+    // The frame the box was last shown with.
+    QMargins frame() const { return m_frame; }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        // Gives the box its final size first.
+        QMessageBox::showEvent(event);
+        if (!m_watching && windowHandle()) {
+            windowHandle()->installEventFilter(this);
+            m_watching = true;
+        }
+        centre();
+    }
+
+    void moveEvent(QMoveEvent *event) override
+    {
+        QMessageBox::moveEvent(event);
+        followFrame();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == windowHandle() && event->type() == QEvent::Expose &&
+            windowHandle()->isExposed() && !m_placed) {
+            followFrame();
+            m_placed = true;
+        }
+        return QMessageBox::eventFilter(watched, event);
+    }
+
+private:
+    // Until the box is on screen every move is the window manager's; after that only a new frame
+    // moves it again, so the user can still drag it away.
+    void followFrame()
+    {
+        if (!isVisible() || !windowHandle())
+            return;
+        const QMargins frame = windowHandle()->frameMargins();
+        if (m_placed && frame == m_frame)
+            return;
+        m_frame = frame;
+        centre();
+    }
+
+    void centre()
+    {
+        QRect outer = QRect(QPoint(), size()).marginsAdded(m_frame);
+        outer.moveCenter(screen()->availableGeometry().center());
+        const QPoint inner = outer.topLeft() + QPoint(m_frame.left(), m_frame.top());
+        // The place of the box itself, not of its frame: it holds whatever frame comes.
+        if (geometry().topLeft() != inner)
+            setGeometry(QRect(inner, size()));
+    }
+
+    QMargins m_frame;
+    bool m_watching = false;
+    bool m_placed = false;
+};
 } // namespace
 
 TForm2::TForm2(const QString &applicationTitle, QWidget *parent)
@@ -186,26 +262,34 @@ void TForm2::setTimerEnabled(bool enabled)
         Timer1->stop();
 }
 
+QMargins TForm2::boxFrame() const
+{
+    // Qt may not know this window's frame yet when it has not been moved since it was framed.
+    if (!m_boxFrame.isNull() || !windowHandle())
+        return m_boxFrame;
+    return windowHandle()->frameMargins();
+}
+
 void TForm2::message(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, m_applicationTitle, text);
-    box.setTextFormat(Qt::PlainText);
+    CentredBox box(QMessageBox::NoIcon, m_applicationTitle, text, boxFrame());
     QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.exec();
+    m_boxFrame = box.frame();
 }
 
 bool TForm2::askYesNo(const QString &text)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), text);
-    box.setTextFormat(Qt::PlainText);
+    CentredBox box(QMessageBox::Information, QStringLiteral("Information"), text, boxFrame());
     QPushButton *yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     // The escape button also answers the title bar's close button.
     box.setEscapeButton(no);
     box.exec();
+    m_boxFrame = box.frame();
     return box.clickedButton() == yes;
 }
 

@@ -52,12 +52,15 @@ private:
     void chooseWindowFont();
     // Scrolls the window to whichever component takes the keyboard focus.
     void followKeyboardFocus();
+    // The frame the window manager is likely to give a box: the last box's, else this window's.
+    QMargins boxFrame() const;
     void setAutoSizeCaption(QLabel *label, const QString &text);
     // The scrolled area covers the visible components, so scroll bars appear only when one of
     // them lies past the client area.
     void updateClientExtent();
 
     QString m_applicationTitle;
+    QMargins m_boxFrame;
 };
 
 // The one drill window of the program.
