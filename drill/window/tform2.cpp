@@ -52,30 +52,32 @@ protected:
     void moveEvent(QMoveEvent *event) override
     {
         QMessageBox::moveEvent(event);
-        followFrame();
+        followFrame(false);
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == windowHandle() && event->type() == QEvent::Expose &&
             windowHandle()->isExposed() && !m_placed) {
-            followFrame();
+            followFrame(true);
             m_placed = true;
         }
         return QMessageBox::eventFilter(watched, event);
     }
 
 private:
-    // Until the box is on screen every move is the window manager's; after that only a new frame
-    // moves it again, so the user can still drag it away.
-    void followFrame()
+    // Until the box shows, every move is Qt's or the window manager's, and no frame known yet
+    // leaves the one expected; once it shows, only a new frame moves it again, so the user can
+    // still drag it away.
+    void followFrame(bool showing)
     {
         if (!isVisible() || !windowHandle())
             return;
         const QMargins frame = windowHandle()->frameMargins();
         if (m_placed && frame == m_frame)
             return;
-        m_frame = frame;
+        if (showing || m_placed || !frame.isNull())
+            m_frame = frame;
         centre();
     }
 
