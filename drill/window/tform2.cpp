@@ -52,31 +52,42 @@ protected:
     void moveEvent(QMoveEvent *event) override
     {
         QMessageBox::moveEvent(event);
-        followFrame(false);
+        followFrame();
+    }
+
+    bool event(QEvent *event) override
+    {
+        const bool handled = QMessageBox::event(event);
+        // The window manager activates a box once it has framed and placed it.
+        if (event->type() == QEvent::WindowActivate && !m_settled) {
+            followFrame();
+            m_settled = true;
+        }
+        return handled;
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == windowHandle() && event->type() == QEvent::Expose &&
-            windowHandle()->isExposed() && !m_placed) {
-            followFrame(true);
-            m_placed = true;
+            windowHandle()->isExposed() && !m_exposed) {
+            m_exposed = true;
+            followFrame();
         }
         return QMessageBox::eventFilter(watched, event);
     }
 
 private:
-    // Until the box shows, every move is Qt's or the window manager's, and no frame known yet
-    // leaves the one expected; once it shows, only a new frame moves it again, so the user can
-    // still drag it away.
-    void followFrame(bool showing)
+    // Until the box has been placed and activated, every move is Qt's or the window manager's,
+    // and before it shows, no frame known yet leaves the one expected. After that only a new
+    // frame moves it again, so the user can still drag it away.
+    void followFrame()
     {
         if (!isVisible() || !windowHandle())
             return;
         const QMargins frame = windowHandle()->frameMargins();
-        if (m_placed && frame == m_frame)
+        if (m_settled && frame == m_frame)
             return;
-        if (showing || m_placed || !frame.isNull())
+        if (m_exposed || !frame.isNull())
             m_frame = frame;
         centre();
     }
@@ -93,7 +104,8 @@ private:
 
     QMargins m_frame;
     bool m_watching = false;
-    bool m_placed = false;
+    bool m_exposed = false;
+    bool m_settled = false;
 };
 } // namespace
 
