@@ -14,8 +14,9 @@ manager=${3:-}
 
 # Programs of other sessions on a shared machine that look for a display must not find this
 # test's server, nor its windows theirs: where it may (as root), the script keeps the server's
-# socket in a /tmp of its own.
-if [[ -z ${BOXES_SH_PRIVATE_TMP:-} && $(id -u) -eq 0 ]] && command -v unshare >/dev/null; then
+# socket in a /tmp of its own (not in a chroot, where / is no mount point to make private).
+if [[ -z ${BOXES_SH_PRIVATE_TMP:-} && $(id -u) -eq 0 ]] &&
+    unshare --mount --propagation private true 2>/dev/null; then
     BOXES_SH_PRIVATE_TMP=1 exec unshare --mount --propagation private \
         bash -c 'mount -t tmpfs tmpfs /tmp && exec "$0" "$@"' "$0" "$@"
 fi
