@@ -4,16 +4,113 @@
 #include "failure.h"
 #include "layouthandlers.h"
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 TForm2 *Form2 = nullptr;
 
 namespace {
 // What the answer box adds to its text height: a sunken border and a margin, top and bottom.
 constexpr int EditBorderHeight = 8;
+
+// Fonts that stand in for a missing Tahoma: the desktop's own sans (Noto Sans, say) often has a
+// taller line at the same size, which would scale every component. Both have Tahoma's 13-pixel
+// line at 11 pixels; NanumGothic comes with the program's Korean font.
+const QStringList TahomaStandIns{QStringLiteral("DejaVu Sans"), QStringLiteral("NanumGothic")};
+
+// A modal box centred on the screen's available area by its outer frame. Qt places a parentless
+// box before it is mapped, from a frame it guesses, which leaves it 10 to 40 pixels off on X11.
+// This box asks for its place itself, from the frame it expects, and as it first shows, framed,
+// places itself again from the frame it got: by half the difference, which is nothing once a
+// box has been framed before.
+class CentredBox : public QMessageBox
+{
+public:
+    CentredBox(Icon icon, const QString &title, const QString &text, const QMargins &likelyFrame)
+        : QMessageBox(icon, title, text), m_frame(likelyFrame)
+    {
+        setTextFormat(Qt::PlainText);
+    }
+
+    // The frame the box was last shown with.
+    QMargins frame() const { return m_frame; }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        // Gives the box its final size first.
+        QMessageBox::showEvent(event);
+        if (!m_watching && windowHandle()) {
+            windowHandle()->installEventFilter(this);
+            m_watching = true;
+        }
+        centre();
+    }
+
+    void moveEvent(QMoveEvent *event) override
+    {
+        QMessageBox::moveEvent(event);
+        followFrame();
+    }
+
+    bool event(QEvent *event) override
+    {
+        const bool handled = QMessageBox::event(event);
+        // The window manager activates a box once it has framed and placed it.
+        if (event->type() == QEvent::WindowActivate && !m_settled) {
+            followFrame();
+            m_settled = true;
+        }
+        return handled;
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == windowHandle() && event->type() == QEvent::Expose &&
+            windowHandle()->isExposed() && !m_exposed) {
+            m_exposed = true;
+            followFrame();
+        }
+        return QMessageBox::eventFilter(watched, event);
+    }
+
+private:
+    // Until the box has been placed and activated, every move is Qt's or the window manager's,
+    // and before it shows, no frame known yet leaves the one expected. After that only a new
+    // frame moves it again, so the user can still drag it away.
+    void followFrame()
+    {
+        if (!isVisible() || !windowHandle())
+            return;
+        const QMargins frame = windowHandle()->frameMargins();
+        if (m_settled && frame == m_frame)
+            return;
+        if (m_exposed || !frame.isNull())
+            m_frame = frame;
+        centre();
+    }
+
+    void centre()
+    {
+        QRect outer = QRect(QPoint(), size()).marginsAdded(m_frame);
+        outer.moveCenter(screen()->availableGeometry().center());
+        const QPoint inner = outer.topLeft() + QPoint(m_frame.left(), m_frame.top());
+        // The place of the box itself, not of its frame: it holds whatever frame comes.
+        if (geometry().topLeft() != inner)
+            setGeometry(QRect(inner, size()));
+    }
+
+    QMargins m_frame;
+    bool m_watching = false;
+    bool m_exposed = false;
+    bool m_settled = false;
+};
 } // namespace
 
 TForm2::TForm2(const QString &applicationTitle, QWidget *parent)
@@ -36,6 +133,7 @@ try : QWidget(parent), m_applicationTitle(applicationTitle) {
     if (property("Timer1.Enabled").toBool())
         Timer1->start();
 
+    chooseWindowFont();
     const int textHeight = QFontMetrics(font()).height();
     if (textHeight != property("TextHeight").toInt())
         scaleComponents(textHeight);
@@ -43,6 +141,7 @@ try : QWidget(parent), m_applicationTitle(applicationTitle) {
     for (QLabel *label : {Label1, Label2, Label3})
         label->adjustSize();
     updateClientExtent();
+    followKeyboardFocus();
 
     runLayoutHandler(*this, property("OnCreate").toString());
 } catch (...) {
@@ -54,6 +153,37 @@ TForm2::~TForm2()
 {
     if (Form2 == this)
         Form2 = nullptr;
+}
+
+void TForm2::chooseWindowFont()
+{
+    QFont windowFont = font();
+    const QStringList installed = QFontDatabase::families();
+    if (installed.contains(windowFont.family(), Qt::CaseInsensitive))
+        return;
+    // The designed size in pixels, whatever the screen's resolution.
+    const int designedPixels =
+        qRound(windowFont.pointSizeF() * property("PixelsPerInch").toInt() / 72.0);
+    for (const QString &standIn : TahomaStandIns) {
+        QFont candidate(standIn);
+        candidate.setPixelSize(designedPixels);
+        if (installed.contains(standIn) &&
+            QFontMetrics(candidate).height() == property("TextHeight").toInt()) {
+            // The family stays first; the stand-in serves where it is missing. Hangul still
+            // comes from the platform's fallback for characters neither font has.
+            windowFont.setFamilies({windowFont.family(), standIn});
+            setFont(windowFont);
+            return;
+        }
+    }
+}
+
+void TForm2::followKeyboardFocus()
+{
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && ClientArea->isAncestorOf(now))
+            ScrollBox->ensureWidgetVisible(now);
+    });
 }
 
 void TForm2::scaleComponents(int textHeight)
@@ -165,26 +295,34 @@ void TForm2::setTimerEnabled(bool enabled)
         Timer1->stop();
 }
 
+QMargins TForm2::boxFrame() const
+{
+    // Qt may not know this window's frame yet when it has not been moved since it was framed.
+    if (!m_boxFrame.isNull() || !windowHandle())
+        return m_boxFrame;
+    return windowHandle()->frameMargins();
+}
+
 void TForm2::message(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, m_applicationTitle, text);
-    box.setTextFormat(Qt::PlainText);
+    CentredBox box(QMessageBox::NoIcon, m_applicationTitle, text, boxFrame());
     QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.exec();
+    m_boxFrame = box.frame();
 }
 
 bool TForm2::askYesNo(const QString &text)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), text);
-    box.setTextFormat(Qt::PlainText);
+    CentredBox box(QMessageBox::Information, QStringLiteral("Information"), text, boxFrame());
     QPushButton *yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     // The escape button also answers the title bar's close button.
     box.setEscapeButton(no);
     box.exec();
+    m_boxFrame = box.frame();
     return box.clickedButton() == yes;
 }
 

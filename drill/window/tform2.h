@@ -38,7 +38,9 @@ public:
     void message(const QString &text) override;
     bool askYesNo(const QString &text) override;
 
-    // Scales every component's place and size by textHeight over the designed text height.
+    // Scales every component's place and size by textHeight over the designed text height: for
+    // a screen whose resolution gives the window font another text height. A desktop scale
+    // (device pixel ratio) never comes here: Qt grows the whole window by it.
     void scaleComponents(int textHeight);
 
 public slots:
@@ -48,6 +50,12 @@ public slots:
     void Timer1Timer();
 
 private:
+    // Keeps "Tahoma" as the window font; where it is missing, adds a stand-in with its metrics.
+    void chooseWindowFont();
+    // Scrolls the window to whichever component takes the keyboard focus.
+    void followKeyboardFocus();
+    // The frame the window manager is likely to give a box: the last box's, else this window's.
+    QMargins boxFrame() const;
     void setAutoSizeCaption(QLabel *label, const QString &text);
     // The scrolled area covers the visible components, so scroll bars appear only when one of
     // them lies past the client area.
@@ -57,6 +65,7 @@ private:
 
     QString m_applicationTitle;
     accessibility::SpokenFeedback *m_speech = nullptr;
+    QMargins m_boxFrame;
 };
 
 // The one drill window of the program: set as its construction begins, cleared when it goes.

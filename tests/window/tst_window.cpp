@@ -7,6 +7,8 @@
 #include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QGlyphRun>
 #include <QInputMethodEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -42,6 +45,13 @@ bool fitsText(QLabel *label, const QString &text)
 void pressKey(Qt::Key key)
 {
     QTest::keyClick(QApplication::focusWidget(), key);
+}
+
+// Whether the whole of a component is in view in the window's scrolled area.
+bool inView(QScrollArea *scroll, QWidget *component)
+{
+    const QRect shown(component->mapTo(scroll->viewport(), QPoint()), component->size());
+    return scroll->viewport()->rect().contains(shown);
 }
 
 bool highlightIn(const QImage &image, int x)
@@ -112,6 +122,39 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), form->Button1);
         QCOMPARE(drill::Words.size(), drill::WordCount);
         QVERIFY(form->Edit1->maxLength() >= std::numeric_limits<int>::max());
+    }
+
+    void windowFontIsTahomaOrAStandInWithItsLineHeight()
+    {
+        const QFontInfo used(form->font());
+        QCOMPARE(form->font().family(), u"Tahoma"_s);
+        QVERIFY2(
+            QStringList({u"Tahoma"_s, u"DejaVu Sans"_s, u"NanumGothic"_s}).contains(used.family()),
+            qPrintable(used.family()));
+        QCOMPARE(used.pixelSize(), 11);
+        for (QWidget *component : form->ClientArea->findChildren<QWidget *>())
+            QCOMPARE(component->fontMetrics().height(), 13);
+        // On a desktop whose sans font stands in for Tahoma with a taller line.
+        if (!qEnvironmentVariableIsEmpty("DESKTOP_SANS")) {
+            QFont substitute(u"Tahoma"_s);
+            substitute.setPixelSize(11);
+            QVERIFY(QFontMetrics(substitute).height() > 13);
+        }
+    }
+
+    void hangulComesFromAFontThatHasIt()
+    {
+        // The window font may have no Hangul; the platform's fallback supplies a font with it.
+        QTextLayout layout(u"점수 병장"_s, form->Label2->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        // Every syllable is drawn, none as an empty box.
+        for (QChar syllable : u"점수병장"_s)
+            QVERIFY(std::any_of(runs.begin(), runs.end(), [syllable](const QGlyphRun &run) {
+                return run.rawFont().supportsCharacter(syllable);
+            }));
     }
 
     void componentsSitWhereTheyAreDesigned_data()
@@ -507,6 +550,36 @@ private slots:
         QCOMPARE(scroll->verticalScrollBar()->value(), before);
     }
 
+    void noScrollBarComesWithTheAnswers()
+    {
+        auto *scroll = form->findChild<QScrollArea *>();
+        form->Button1Click();
+        for (const QString &typed : {form->Label1->text(), u"틀림"_s, QString()}) {
+            form->setPrompt(u"행정보급관"_s);
+            answer(typed);
+            QApplication::processEvents();
+            QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+            QVERIFY(!scroll->verticalScrollBar()->isVisible());
+        }
+    }
+
+    void componentTakingTheFocusIsScrolledIntoView()
+    {
+        auto *scroll = form->findChild<QScrollArea *>();
+        form->resize(200, 120);
+        QTRY_VERIFY(scroll->horizontalScrollBar()->isVisible());
+        form->Edit1->setFocus(Qt::TabFocusReason);
+        form->Button1->setFocus(Qt::OtherFocusReason);
+        QVERIFY(inView(scroll, form->Button1));
+        QVERIFY(!inView(scroll, form->Edit1));
+        // The start button hands the focus to the answer box: the user must see what they type.
+        QTest::keyClick(form->Button1, Qt::Key_Space);
+        QCOMPARE(QApplication::focusWidget(), form->Edit1);
+        QVERIFY(inView(scroll, form->Edit1));
+        pressKey(Qt::Key_Tab);
+        QVERIFY(inView(scroll, form->Button1));
+    }
+
     void componentsScaleWithTheTextHeight()
     {
         form->scaleComponents(26);
@@ -551,6 +624,13 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setStyle(new ClassicStyle);
+    // Run with a fontconfig file that gives Tahoma's place to DESKTOP_SANS, the suite checks the
+    // window on that desktop; without that font installed there is nothing to check.
+    const QString desktopSans = qEnvironmentVariable("DESKTOP_SANS");
+    if (!desktopSans.isEmpty() && !QFontInfo(QFont(u"Tahoma"_s)).family().startsWith(desktopSans)) {
+        qWarning("SKIP: %s is not installed", qPrintable(desktopSans));
+        return 77;
+    }
     WindowTest test;
     return QTest::qExec(&test, argc, argv);
 }
