@@ -2,6 +2,7 @@
 #include "classicstyle.h"
 #include "rules.h"
 #include "tform2.h"
+#include "typing.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
@@ -28,13 +29,6 @@ protected:
         return false;
     }
 };
-
-void typeText(QWidget *widget, const QString &text)
-{
-    for (QChar character : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character),
-                            Qt::NoModifier);
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "modalbox.h"
 #include "rules.h"
 #include "tform2.h"
+#include "typing.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
@@ -27,14 +28,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString Title = u"hangul-drill"_s;
-
-// Types each character as a key press that carries it, as an X keysym for a Hangul syllable does.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (QChar character : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character),
-                            Qt::NoModifier);
-}
 
 // Rounding of glyph advances may leave a label one pixel wider than its text's advance.
 bool fitsText(QLabel *label, const QString &text)
