@@ -28,14 +28,9 @@ source "$(dirname "$0")/../support/imetest.sh"
 mkdir -p "$artefacts"
 begin_session
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
 # fcitx5 reads its settings from here: one group with Hangul, active from the first key.
-export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
-mkdir -p "$XDG_CONFIG_HOME/fcitx5/conf" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
+private_settings
+mkdir -p "$XDG_CONFIG_HOME/fcitx5/conf"
 cat >"$XDG_CONFIG_HOME/fcitx5/profile" <<'PROFILE'
 [Groups/0]
 Name=Default

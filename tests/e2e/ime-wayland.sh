@@ -31,14 +31,9 @@ source "$(dirname "$0")/../support/imetest.sh"
 mkdir -p "$artefacts"
 begin_session
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
-export XDG_RUNTIME_DIR=$work/runtime GSETTINGS_BACKEND=keyfile
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+private_settings
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
 start_xserver "$work" || fail "no X server"

@@ -30,16 +30,9 @@ source "$(dirname "$0")/../support/imetest.sh"
 mkdir -p "$artefacts"
 begin_session
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
 # ibus keeps its socket address and registry, and (through the keyfile back end) its settings
 # and ibus-hangul's, under these folders.
-export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
-export GSETTINGS_BACKEND=keyfile
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
+private_settings
 
 start_xserver "$work" || fail "no X server"
 

@@ -11,11 +11,6 @@ artefacts=$2
 mkdir -p "$artefacts"
 begin_session
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
 start_xserver "$work" || fail "no X server"
 
 start_drill "$program" || fail "the drill did not start"

@@ -1,6 +1,7 @@
 // The real window under load and hostile input: every answer is judged once, nothing is lost,
 // nothing hangs, and the window plays on afterwards.
 #include "classicstyle.h"
+#include "drillwindow.h"
 #include "modalbox.h"
 #include "rules.h"
 #include "tform2.h"
@@ -61,11 +62,7 @@ class HostileTest : public QObject
 private slots:
     void init()
     {
-        drill::Score = 0;
-        drill::Ticks = 0;
-        form = std::make_unique<TForm2>(u"hangul-drill"_s);
-        form->show();
-        form->activateWindow();
+        form = openDrillWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
 

@@ -24,6 +24,14 @@ start_atspi() {
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
 
+# private_settings: the input method's settings, caches and registry (and, through the keyfile
+# back end, its GSettings) live in the scratch folder, so the user's own are never touched.
+private_settings() {
+    export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
+    export GSETTINGS_BACKEND=keyfile
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
+}
+
 drill_word() { DRILL_PID=$drill_pid /usr/bin/python3 "$support_dir/drill-atspi.py" word 2>/dev/null; }
 drill_score() { DRILL_PID=$drill_pid /usr/bin/python3 "$support_dir/drill-atspi.py" score 2>/dev/null; }
 

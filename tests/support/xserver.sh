@@ -4,6 +4,12 @@
 # is always there.
 export LC_ALL=C.UTF-8
 
+# fail MESSAGE: ends the test with MESSAGE; a script may define its own to say more.
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
 # start_xserver DIR: starts Xvfb on the first free display number and exports DISPLAY for
 # it; sets xvfb_pid. Its log and display number are kept in DIR. The server listens on its
 # socket file only (no TCP, no abstract socket), so servers in different roots never clash.

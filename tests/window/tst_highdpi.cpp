@@ -1,4 +1,5 @@
 #include "classicstyle.h"
+#include "drillwindow.h"
 #include "picturebox.h"
 #include "rules.h"
 #include "tform2.h"
@@ -46,11 +47,7 @@ class HighDpiTest : public QObject
 private slots:
     void init()
     {
-        drill::Score = 0;
-        drill::Ticks = 0;
-        form = std::make_unique<TForm2>(u"hangul-drill"_s);
-        form->show();
-        form->activateWindow();
+        form = openDrillWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
 

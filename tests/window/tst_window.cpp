@@ -1,4 +1,5 @@
 #include "classicstyle.h"
+#include "drillwindow.h"
 #include "modalbox.h"
 #include "rules.h"
 #include "tform2.h"
@@ -78,11 +79,7 @@ class WindowTest : public QObject
 private slots:
     void init()
     {
-        drill::Score = 0;
-        drill::Ticks = 0;
-        form = std::make_unique<TForm2>(Title);
-        form->show();
-        form->activateWindow();
+        form = openDrillWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
 
