@@ -4,8 +4,7 @@ Usage:
   drill.py score SCORE  answers the prompt until the score text reads SCORE
 Exits 1 with a sentence when the window does not do what is asked within ten seconds.
 DRILL_WINDOW, where set, is the drill's X window: it is given the keyboard before every key.
-xdotool now and then drops a Hangul syllable it types (it lends one spare key code to each), so
-an answer may come out wrong: the next ones make up for it."""
+Answers are entered through the answer box's accessible text and judged with a real Enter key."""
 import os
 import subprocess
 import sys
@@ -77,14 +76,15 @@ def focus_window():
 def reach_score(app, goal):
     prompt = component(app, "label", lambda n: n.description == "입력할 단어")
     score = component(app, "label", lambda n: n.description == "점수")
-    typing = dict(os.environ, LC_ALL="C.UTF-8")
+    answer = component(app, "text", lambda n: n.name == "답").queryEditableText()
     for _ in range(3 * goal):
         before = text(score)
         if before == str(goal):
             return
         word = text(prompt)
-        focus_window()
-        subprocess.run(["xdotool", "type", "--delay", "60", word], env=typing, check=True)
+        # Entered through the accessibility interface, as assistive technology would: typing
+        # Hangul with xdotool races its borrowed key codes against a slow (sanitizer) build.
+        answer.setTextContents(word)
         # A lost key leaves the score as it was: Enter once more judges what the box holds.
         for seconds in (3, 10):
             focus_window()
