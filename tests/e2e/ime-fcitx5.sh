@@ -10,26 +10,18 @@ set -euo pipefail
 program=$1
 artefacts=$2
 
+source "$(dirname "$0")/../support/imetest.sh"
 if [[ -z ${IME_SH_PRIVATE_BUS:-} ]]; then
-    for tool in dbus-run-session fcitx5 xdotool; do
-        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
-    done
+    need_tools dbus-run-session fcitx5 xdotool
     [[ -e /usr/share/fcitx5/addon/hangul.conf ]] ||
         { echo "SKIP: fcitx5-hangul is not installed" >&2; exit 77; }
     compgen -G "/usr/lib/*/qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplugin.so" \
         >/dev/null || { echo "SKIP: fcitx5-frontend-qt6 is not installed" >&2; exit 77; }
-    source "$(dirname "$0")/../support/imetest.sh"
-    need_atspi
-    IME_SH_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
+    on_private_bus "$0" "$@"
 fi
-
-source "$(dirname "$0")/../support/xserver.sh"
-source "$(dirname "$0")/../support/imetest.sh"
-mkdir -p "$artefacts"
-begin_session
+begin_ime_test
 
 # fcitx5 reads its settings from here: one group with Hangul, active from the first key.
-private_settings
 mkdir -p "$XDG_CONFIG_HOME/fcitx5/conf"
 cat >"$XDG_CONFIG_HOME/fcitx5/profile" <<'PROFILE'
 [Groups/0]

@@ -13,25 +13,17 @@ set -euo pipefail
 program=$1
 artefacts=$2
 
+source "$(dirname "$0")/../support/imetest.sh"
 if [[ -z ${IME_SH_PRIVATE_BUS:-} ]]; then
-    for tool in dbus-run-session weston ibus-daemon ibus gsettings xdotool; do
-        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
-    done
+    need_tools dbus-run-session weston ibus-daemon ibus gsettings xdotool
     [[ -e /usr/share/ibus/component/hangul.xml ]] ||
         { echo "SKIP: ibus-hangul is not installed" >&2; exit 77; }
     compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" >/dev/null ||
         { echo "SKIP: qt6-wayland is not installed" >&2; exit 77; }
-    source "$(dirname "$0")/../support/imetest.sh"
-    need_atspi
-    IME_SH_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
+    on_private_bus "$0" "$@"
 fi
+begin_ime_test
 
-source "$(dirname "$0")/../support/xserver.sh"
-source "$(dirname "$0")/../support/imetest.sh"
-mkdir -p "$artefacts"
-begin_session
-
-private_settings
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"

@@ -13,26 +13,14 @@ set -euo pipefail
 program=$1
 artefacts=$2
 
-# A bus of our own, so neither the user's input method nor their settings are touched.
+source "$(dirname "$0")/../support/imetest.sh"
 if [[ -z ${IME_SH_PRIVATE_BUS:-} ]]; then
-    for tool in dbus-run-session ibus-daemon ibus gsettings; do
-        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
-    done
+    need_tools dbus-run-session ibus-daemon ibus gsettings
     [[ -e /usr/share/ibus/component/hangul.xml ]] ||
         { echo "SKIP: ibus-hangul is not installed" >&2; exit 77; }
-    source "$(dirname "$0")/../support/imetest.sh"
-    need_atspi
-    IME_SH_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
+    on_private_bus "$0" "$@"
 fi
-
-source "$(dirname "$0")/../support/xserver.sh"
-source "$(dirname "$0")/../support/imetest.sh"
-mkdir -p "$artefacts"
-begin_session
-
-# ibus keeps its socket address and registry, and (through the keyfile back end) its settings
-# and ibus-hangul's, under these folders.
-private_settings
+begin_ime_test
 
 start_xserver "$work" || fail "no X server"
 

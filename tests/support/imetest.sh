@@ -3,6 +3,30 @@
 
 support_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
+# need_tools TOOL...: exits 77 (skipped) where one of them is missing.
+need_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
+    done
+}
+
+# on_private_bus SCRIPT ARGS...: runs the test script again on a D-Bus session of its own, so
+# neither the user's input method nor their settings are touched; returns at once in that run.
+on_private_bus() {
+    [[ -n ${IME_SH_PRIVATE_BUS:-} ]] && return 0
+    need_atspi
+    IME_SH_PRIVATE_BUS=1 exec dbus-run-session -- "$@"
+}
+
+# begin_ime_test: the X server's helpers, the scratch and artefact folders, private settings.
+begin_ime_test() {
+    source "$support_dir/xserver.sh"
+    mkdir -p "$artefacts"
+    begin_session
+    private_settings
+}
+
 # need_atspi: exits 77 (skipped) where the accessibility bus or python3-pyatspi is missing.
 need_atspi() {
     [[ -x /usr/libexec/at-spi-bus-launcher ]] ||
