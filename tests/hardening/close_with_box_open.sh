@@ -33,8 +33,22 @@ await_exit() {
 start_xserver "$work" || fail "no X server"
 
 start_drill "$program" || fail "the drill did not start"
-# The start button has the keyboard at start-up. The game lasts twenty one-second ticks.
-xdotool key space
+# The start button has the keyboard at start-up; a slow start (a sanitizer build) may not have
+# it yet when the first Space comes, so Space again until the time bar moves.
+artefacts=$work
+locate_window
+started=
+for _ in 1 2 3 4 5; do
+    xdotool windowfocus --sync "$window"
+    xdotool key space
+    for _ in $(seq 30); do
+        shoot started
+        [[ $(time_bar started) -gt 1 ]] && { started=1; break 2; }
+        sleep 0.1
+    done
+done
+[[ -n $started ]] || fail "Space on the start button started no game"
+# The game lasts twenty one-second ticks.
 box=$(find_window 600 '^Information$') || fail "the question box did not open after the game"
 
 "$xclose" "$window"
