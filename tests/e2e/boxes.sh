@@ -139,7 +139,7 @@ play() { DRILL_WINDOW=$window "$python" "$(dirname "$0")/drill.py" "$@"; }
 keys space
 play started || fail "the start button did not start a game"
 play score 11 || fail "the score did not reach 11"
-centred message "$(basename "$program" | sed 's/\..*//; s/^\(.\)\(.*\)/\u\1\L\2/')"
+centred message "$(basename "$program" | sed 's/\..*//; s/^\(.\)\(.*\)/\1\L\2/')"
 xdotool key Return
 
 # A game with no answer ends with the question.

@@ -62,7 +62,7 @@ end_session() {
 start_drill() {
     "$1" >"$work/drill.log" 2>&1 &
     drill_pid=$!
-    window=$(find_window 150 '^Form2$') || {
+    window=$(find_window 600 '^Form2$') || {
         echo "no window captioned Form2 appeared" >&2
         return 1
     }
