@@ -30,17 +30,7 @@ stop_ibus() {
 }
 trap stop_ibus EXIT
 
-# ibus-hangul starts in Latin mode unless told otherwise.
-gsettings set org.freedesktop.ibus.engine.hangul initial-input-mode 'hangul'
-gsettings set org.freedesktop.ibus.engine.hangul hangul-keyboard '2'
-ibus-daemon --daemonize --panel=disable --emoji-extension=disable >"$work/ibus.log" 2>&1 ||
-    fail "ibus-daemon did not start: $(cat "$work/ibus.log")"
-for _ in $(seq 150); do
-    ibus list-engine 2>/dev/null | grep -qw hangul && break
-    sleep 0.2
-done
-ibus engine hangul 2>/dev/null || fail "ibus has no hangul engine"
-[[ $(ibus engine) == hangul ]] || fail "ibus engine is $(ibus engine), not hangul"
+start_ibus_hangul
 
 export QT_IM_MODULE=ibus
 start_atspi

@@ -27,6 +27,21 @@ begin_ime_test() {
     private_settings
 }
 
+# start_ibus_hangul: starts ibus on the session bus with ibus-hangul in 2-beolsik, in Hangul
+# mode from the first key (it starts in Latin mode unless told otherwise).
+start_ibus_hangul() {
+    gsettings set org.freedesktop.ibus.engine.hangul initial-input-mode 'hangul'
+    gsettings set org.freedesktop.ibus.engine.hangul hangul-keyboard '2'
+    ibus-daemon --daemonize --panel=disable --emoji-extension=disable >"$work/ibus.log" 2>&1 ||
+        fail "ibus-daemon did not start: $(cat "$work/ibus.log")"
+    for _ in $(seq 150); do
+        ibus list-engine 2>/dev/null | grep -qw hangul && break
+        sleep 0.2
+    done
+    ibus engine hangul 2>/dev/null || fail "ibus has no hangul engine"
+    [[ $(ibus engine) == hangul ]] || fail "ibus engine is $(ibus engine), not hangul"
+}
+
 # need_atspi: exits 77 (skipped) where the accessibility bus or python3-pyatspi is missing.
 need_atspi() {
     [[ -x /usr/libexec/at-spi-bus-launcher ]] ||
