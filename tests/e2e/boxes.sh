@@ -13,12 +13,14 @@ artefacts=$2
 manager=${3:-}
 
 # Programs of other sessions on a shared machine that look for a display must not find this
-# test's server, nor its windows theirs: where it may (as root), the script keeps the server's
-# socket in a /tmp of its own (not in a chroot, where / is no mount point to make private).
-if [[ -z ${BOXES_SH_PRIVATE_TMP:-} && $(id -u) -eq 0 ]] &&
+# test's server, nor its windows theirs: where it may (as root), the script keeps the servers'
+# socket folder private (not in a chroot, where / is no mount point to make private). Only
+# that folder: the program, this script and its artefacts may all be under /tmp.
+if [[ -z ${BOXES_SH_PRIVATE_SOCKETS:-} && $(id -u) -eq 0 ]] &&
     unshare --mount --propagation private true 2>/dev/null; then
-    BOXES_SH_PRIVATE_TMP=1 exec unshare --mount --propagation private \
-        bash -c 'mount -t tmpfs tmpfs /tmp && exec "$0" "$@"' "$0" "$@"
+    mkdir -p -m 1777 /tmp/.X11-unix
+    BOXES_SH_PRIVATE_SOCKETS=1 exec unshare --mount --propagation private \
+        bash -c 'mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix && exec "$0" "$@"' "$0" "$@"
 fi
 
 # The word to type is read through the accessibility bus, on a D-Bus session of our own, by the
