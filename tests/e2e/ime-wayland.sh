@@ -61,6 +61,10 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [[ -n $compositor ]] || fail "weston's window did not appear"
+# Weston's window takes the X keyboard before any client is there: when the focus moved to it
+# from the pointer after the drill had appeared, weston at times dropped the drill's keyboard
+# focus for good (1 start in 6), and no key reached it.
+xdotool windowfocus --sync "$compositor"
 
 start_ibus_hangul
 
@@ -70,7 +74,6 @@ unset QT_IM_MODULE
 QT_QPA_PLATFORM=wayland "$program" >"$artefacts/drill.log" 2>&1 &
 drill_pid=$!
 drill_word >/dev/null || fail "the drill did not start: $(cat "$artefacts/drill.log")"
-xdotool windowfocus --sync "$compositor"
 sleep 1
 
 starts_game || fail "the game did not start"
