@@ -47,9 +47,6 @@ fail() {
     echo "FAIL: $*" >&2
     import -window root "$artefacts/failure.png" 2>/dev/null || true
     cp "$work/drill.log" "$artefacts/" 2>/dev/null || true
-    # A root that is removed after the run keeps no artefacts: the drill's last words go with
-    # the failure.
-    tail -n 40 "$work/drill.log" >&2 2>/dev/null || true
     exit 1
 }
 

@@ -63,7 +63,9 @@ start_drill() {
     "$1" >"$work/drill.log" 2>&1 &
     drill_pid=$!
     window=$(find_window 600 '^Form2$') || {
+        # A root removed after the run keeps no artefacts: the drill's last words go with it.
         echo "no window captioned Form2 appeared" >&2
+        tail -n 40 "$work/drill.log" | sed 's/^/drill: /' >&2
         return 1
     }
     xdotool windowfocus --sync "$window"
