@@ -11,11 +11,13 @@ fail() {
 }
 
 # start_xserver DIR: starts Xvfb on the first free display number and exports DISPLAY for
-# it; sets xvfb_pid. Its log and display number are kept in DIR. The server listens on its
-# socket file only (no TCP, no abstract socket), so servers in different roots never clash.
+# it; sets xvfb_pid. Its log and display number are kept in DIR. No TCP. The abstract socket
+# stays on: picking a number with -displayfd takes no lock file and replaces any socket file
+# already there, so only a taken abstract name makes a second server pass over a number in use
+# (a desktop's, or a server of an earlier test that has not quite exited).
 start_xserver() {
     exec 3>"$1/display"
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -nolisten local >"$1/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$1/xvfb.log" 2>&1 &
     xvfb_pid=$!
     exec 3>&-
     for _ in $(seq 100); do [[ -s $1/display ]] && break; sleep 0.1; done
@@ -50,9 +52,14 @@ begin_session() {
     trap end_session EXIT
 }
 
+# A server on its way out removes its socket file by name, so the next test's server must not
+# start before it is gone.
 end_session() {
     [[ -n $drill_pid ]] && kill "$drill_pid" 2>/dev/null || true
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+    if [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null; then
+        for _ in $(seq 50); do kill -0 "$xvfb_pid" 2>/dev/null || break; sleep 0.1; done
+        kill -KILL "$xvfb_pid" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 
