@@ -23,13 +23,13 @@ if [[ -z ${BOXES_SH_PRIVATE_SOCKETS:-} && $(id -u) -eq 0 ]] &&
         bash -c 'mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix && exec "$0" "$@"' "$0" "$@"
 fi
 
+source "$(dirname "$0")/../support/xserver.sh"
+
 # The word to type is read through the accessibility bus, on a D-Bus session of our own, by the
 # system's Python (python3-pyatspi), which a python3 earlier on the PATH may not see.
 python=$(command -v /usr/bin/python3 python3 | head -1)
 if [[ -z ${BOXES_SH_PRIVATE_BUS:-} ]]; then
-    for tool in dbus-run-session xdotool xprop xwininfo import $manager; do
-        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
-    done
+    need_tools dbus-run-session xdotool xprop xwininfo import $manager
     "$python" -c 'import pyatspi' 2>/dev/null ||
         { echo "SKIP: python3-pyatspi is not installed" >&2; exit 77; }
     # The accessibility bus keeps its socket there, apart from other sessions' buses.
@@ -38,7 +38,6 @@ if [[ -z ${BOXES_SH_PRIVATE_BUS:-} ]]; then
     BOXES_SH_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
 fi
 
-source "$(dirname "$0")/../support/xserver.sh"
 mkdir -p "$artefacts"
 begin_session
 manager_pid=

@@ -72,7 +72,6 @@ kill -0 "$fcitx5_pid" || fail "fcitx5 did not start: $(cat "$artefacts/fcitx5.lo
 
 # On X11 the desktop session names the input method module.
 export QT_IM_MODULE=fcitx5
-export LC_ALL=C.UTF-8
 start_atspi
 start_drill "$program" || fail "the drill did not start"
 

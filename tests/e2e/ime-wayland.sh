@@ -68,7 +68,6 @@ xdotool windowfocus --sync "$compositor"
 
 start_ibus_hangul
 
-export LC_ALL=C.UTF-8
 start_atspi || fail "no accessibility bus"
 unset QT_IM_MODULE
 QT_QPA_PLATFORM=wayland "$program" >"$artefacts/drill.log" 2>&1 &

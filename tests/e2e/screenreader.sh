@@ -10,16 +10,15 @@ set -euo pipefail
 program=$1
 artefacts=$2
 
+source "$(dirname "$0")/../support/xserver.sh"
+
 if [[ -z ${SCREENREADER_SH_PRIVATE_BUS:-} ]]; then
-    for tool in dbus-run-session orca xdotool; do
-        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
-    done
+    need_tools dbus-run-session orca xdotool
     [[ -x /usr/libexec/at-spi-bus-launcher ]] ||
         { echo "SKIP: at-spi2-core is not installed" >&2; exit 77; }
     SCREENREADER_SH_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
 fi
 
-source "$(dirname "$0")/../support/xserver.sh"
 mkdir -p "$artefacts"
 rm -f "$artefacts/speech.txt" "$artefacts/orca.log"
 begin_session
@@ -30,8 +29,6 @@ fail() {
     exit 1
 }
 
-# xdotool types Hangul only in a UTF-8 locale.
-export LC_ALL=C.UTF-8
 # Orca keeps its settings, and the bus launcher its address, under these folders.
 export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
 export XDG_RUNTIME_DIR=$work/runtime GSETTINGS_BACKEND=keyfile

@@ -2,14 +2,7 @@
 # typing a word in 2-beolsik with Enter pressed while its last syllable is still composed.
 
 support_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-
-# need_tools TOOL...: exits 77 (skipped) where one of them is missing.
-need_tools() {
-    local tool
-    for tool in "$@"; do
-        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
-    done
-}
+source "$support_dir/xserver.sh"
 
 # on_private_bus SCRIPT ARGS...: runs the test script again on a D-Bus session of its own, so
 # neither the user's input method nor their settings are touched; returns at once in that run.
@@ -19,9 +12,8 @@ on_private_bus() {
     IME_SH_PRIVATE_BUS=1 exec dbus-run-session -- "$@"
 }
 
-# begin_ime_test: the X server's helpers, the scratch and artefact folders, private settings.
+# begin_ime_test: the scratch and artefact folders, private settings.
 begin_ime_test() {
-    source "$support_dir/xserver.sh"
     mkdir -p "$artefacts"
     begin_session
     private_settings

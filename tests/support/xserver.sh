@@ -4,6 +4,14 @@
 # is always there.
 export LC_ALL=C.UTF-8
 
+# need_tools TOOL...: exits 77 (skipped) where one of them is missing.
+need_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
+    done
+}
+
 # fail MESSAGE: ends the test with MESSAGE; a script may define its own to say more.
 fail() {
     echo "FAIL: $*" >&2
