@@ -89,6 +89,10 @@ private:
         if (!isVisible() || !windowHandle())
             return;
         const QMargins frame = windowHandle()->frameMargins();
+        // Measured while the window manager still builds the frame, before it has the box's
+        // size, a frame has negative sides; it would put the box's corner where its centre goes.
+        if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+            return;
         if (m_settled && frame == m_frame)
             return;
         if (m_exposed || !frame.isNull())
