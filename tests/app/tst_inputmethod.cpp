@@ -1,4 +1,5 @@
 #include "inputmethod.h"
+#include "testmain.h"
 
 #include <QTest>
 
@@ -108,6 +109,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(InputMethodTest)
+DRILL_TEST_MAIN(QCoreApplication, InputMethodTest)
 
 #include "tst_inputmethod.moc"

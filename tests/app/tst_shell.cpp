@@ -4,6 +4,7 @@
 #include "modalbox.h"
 #include "rules.h"
 #include "startup.h"
+#include "testmain.h"
 #include "tform2.h"
 #include "title.h"
 
@@ -290,11 +291,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    WatchingApplication app(argc, argv);
-    ShellTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+DRILL_TEST_MAIN(WatchingApplication, ShellTest)
 
 #include "tst_shell.moc"

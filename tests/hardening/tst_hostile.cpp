@@ -1,9 +1,10 @@
 // The real window under load and hostile input: every answer is judged once, nothing is lost,
 // nothing hangs, and the window plays on afterwards.
-#include "classicstyle.h"
+#include "classicapplication.h"
 #include "drillwindow.h"
 #include "modalbox.h"
 #include "rules.h"
+#include "testmain.h"
 #include "tform2.h"
 #include "typing.h"
 
@@ -290,12 +291,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QApplication app(argc, argv);
-    QApplication::setStyle(new ClassicStyle);
-    HostileTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+DRILL_TEST_MAIN(ClassicApplication, HostileTest)
 
 #include "tst_hostile.moc"

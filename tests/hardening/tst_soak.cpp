@@ -1,6 +1,8 @@
 // Thousands of games through the rules at accelerated time, with random answers at random
 // ticks: the counters stay exact game after game and the heap does not grow.
+#include "recordingview.h"
 #include "rules.h"
+#include "testmain.h"
 
 #include <QFile>
 #include <QTest>
@@ -12,43 +14,6 @@ using namespace Qt::Literals::StringLiterals;
 using namespace drill;
 
 namespace {
-
-// A view that keeps only the last value of everything, so nothing grows by design.
-class LastValueView : public DrillView
-{
-public:
-    QString promptText;
-    QString answerText;
-    bool timerEnabled = false;
-    bool answerYes = false;
-    int messages = 0;
-    int questions = 0;
-    // Whether the timer was already off when a box opened.
-    bool timerOffAtBox = true;
-
-    QString prompt() const override { return promptText; }
-    void setPrompt(const QString &text) override { promptText = text; }
-    QString answer() const override { return answerText; }
-    void setAnswer(const QString &text) override { answerText = text; }
-    void setCorrectPictureVisible(bool) override {}
-    void setWrongPictureVisible(bool) override {}
-    void setTimeBar(std::int32_t) override {}
-    void setScoreBar(std::int32_t) override {}
-    void setScoreText(const QString &) override {}
-    void focusAnswer() override {}
-    void setTimerEnabled(bool enabled) override { timerEnabled = enabled; }
-    void message(const QString &) override
-    {
-        ++messages;
-        timerOffAtBox = timerOffAtBox && !timerEnabled;
-    }
-    bool askYesNo(const QString &) override
-    {
-        ++questions;
-        timerOffAtBox = timerOffAtBox && !timerEnabled;
-        return answerYes;
-    }
-};
 
 // Heap in use, in bytes. Under AddressSanitizer the heap is not glibc's and this says nothing.
 qint64 heapInUse()
@@ -80,7 +45,9 @@ class SoakTest : public QObject
     Q_OBJECT
 
     std::mt19937 random{20240};
-    LastValueView view;
+    RecordingView view;
+    // Whether the timer was already off whenever a box opened.
+    bool timerOffAtBox = true;
     qint64 answersJudged = 0;
     qint64 gamesPlayed = 0;
 
@@ -177,7 +144,7 @@ class SoakTest : public QObject
         if (view.messages - messagesBefore != (passed ? 1 : 0) ||
             view.questions - questionsBefore != (passed ? 0 : 1))
             return u"score %1 opened the wrong box"_s.arg(expected);
-        if (!view.timerOffAtBox)
+        if (!timerOffAtBox)
             return u"a box opened with the timer on"_s;
         if (newGame)
             return QString();
@@ -198,7 +165,13 @@ class SoakTest : public QObject
     }
 
 private slots:
-    void initTestCase() { FormCreate(); }
+    void initTestCase()
+    {
+        FormCreate();
+        // Only the last value of everything: nothing grows by design.
+        view.logging = false;
+        view.onBox = [this] { timerOffAtBox = timerOffAtBox && !view.timerEnabled; };
+    }
 
     void tenThousandGamesKeepExactCountsAndFlatMemory()
     {
@@ -234,6 +207,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(SoakTest)
+DRILL_TEST_MAIN(QCoreApplication, SoakTest)
 
 #include "tst_soak.moc"

@@ -3,6 +3,7 @@
 #include "decodedrgb.h"
 #include "jpeg.h"
 #include "picture.h"
+#include "testmain.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -362,13 +363,17 @@ void JpegDecodeTest::warningsReachTheProgramAndNotStderr()
     QCOMPARE(p.failure(), QString());
 }
 
-int main(int argc, char *argv[])
+namespace {
+
+std::optional<int> runMode(int argc, char **argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "--decode-with-little-memory") == 0)
         return decodeWithLittleMemory();
-    QCoreApplication app(argc, argv);
-    JpegDecodeTest test;
-    return QTest::qExec(&test, argc, argv);
+    return std::nullopt;
 }
+
+} // namespace
+
+DRILL_TEST_MAIN(QCoreApplication, JpegDecodeTest, {.beforeApplication = runMode})
 
 #include "tst_jpegdecode.moc"

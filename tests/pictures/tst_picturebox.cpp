@@ -5,6 +5,7 @@
 #include "errorboxes.h"
 #include "failure.h"
 #include "picturebox.h"
+#include "testmain.h"
 
 #include <QPainter>
 #include <QTest>
@@ -284,12 +285,7 @@ void PictureBoxTest::designerPropertiesSetTheBox()
     QCOMPARE(box->sizeHint(), QSize(120, 150));
 }
 
-int main(int argc, char **argv)
-{
-    // The program's own application object, which shows failures from events in an error box.
-    DrillApplication application(argc, argv);
-    PictureBoxTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+// The program's own application object, which shows failures from events in an error box.
+DRILL_TEST_MAIN(DrillApplication, PictureBoxTest)
 
 #include "tst_picturebox.moc"

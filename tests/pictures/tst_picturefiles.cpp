@@ -1,6 +1,7 @@
 // Checks how the two shipped pictures are coded, by reading their markers directly (not
 // through libjpeg), so a rebuild with the wrong encoder settings is caught.
 #include "bytes.h"
+#include "testmain.h"
 
 #include <QMap>
 #include <QTest>
@@ -297,5 +298,5 @@ void PictureFilesTest::shippedPicturesKeepTheirCodingSizeAndDensity()
                      qPrintable(QString("table %1 is the standard one").arg(key, 2, 16)));
 }
 
-QTEST_GUILESS_MAIN(PictureFilesTest)
+DRILL_TEST_MAIN(QCoreApplication, PictureFilesTest)
 #include "tst_picturefiles.moc"

@@ -1,5 +1,6 @@
 #include "recordingview.h"
 #include "rules.h"
+#include "testmain.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+using namespace Qt::Literals::StringLiterals;
 using namespace drill;
 
 namespace {
@@ -338,15 +340,15 @@ int runMode(const char *mode)
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+std::optional<int> modeOfAFreshProcess(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
     if (argc == 2 && std::strncmp(argv[1], "--draws", 7) == 0)
         return runMode(argv[1]);
-    RulesTest test;
-    return QTest::qExec(&test, argc, argv);
+    return std::nullopt;
 }
+
+} // namespace
+
+DRILL_TEST_MAIN(QCoreApplication, RulesTest, {.beforeTests = modeOfAFreshProcess})
 
 #include "tst_rules.moc"

@@ -1,6 +1,7 @@
 #include "accessibility.h"
-#include "classicstyle.h"
+#include "classicapplication.h"
 #include "rules.h"
+#include "testmain.h"
 #include "tform2.h"
 #include "typing.h"
 
@@ -198,12 +199,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QApplication app(argc, argv);
-    QApplication::setStyle(new ClassicStyle);
-    AccessibilityTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+DRILL_TEST_MAIN(ClassicApplication, AccessibilityTest)
 
 #include "tst_accessibility.moc"

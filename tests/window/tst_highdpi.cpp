@@ -1,7 +1,8 @@
-#include "classicstyle.h"
+#include "classicapplication.h"
 #include "drillwindow.h"
 #include "picturebox.h"
 #include "rules.h"
+#include "testmain.h"
 #include "tform2.h"
 
 #include <QApplication>
@@ -126,17 +127,20 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
+namespace {
+
+std::optional<int> needTheRatio(int, char **)
 {
-    QApplication app(argc, argv);
-    QApplication::setStyle(new ClassicStyle);
-    if (!qFuzzyCompare(app.devicePixelRatio(), Ratio)) {
+    if (!qFuzzyCompare(qApp->devicePixelRatio(), Ratio)) {
         qWarning("Run with QT_SCALE_FACTOR=2: the device pixel ratio is %g",
-                 app.devicePixelRatio());
+                 qApp->devicePixelRatio());
         return 1;
     }
-    HighDpiTest test;
-    return QTest::qExec(&test, argc, argv);
+    return std::nullopt;
 }
+
+} // namespace
+
+DRILL_TEST_MAIN(ClassicApplication, HighDpiTest, {.beforeTests = needTheRatio})
 
 #include "tst_highdpi.moc"

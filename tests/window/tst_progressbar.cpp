@@ -1,4 +1,6 @@
+#include "classicapplication.h"
 #include "drillprogressbar.h"
+#include "testmain.h"
 
 #include <QApplication>
 #include <QTest>
@@ -148,5 +150,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ProgressBarTest)
+DRILL_TEST_MAIN(ClassicApplication, ProgressBarTest)
 #include "tst_progressbar.moc"

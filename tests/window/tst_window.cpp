@@ -1,7 +1,9 @@
-#include "classicstyle.h"
+#include "classicapplication.h"
+#include "drilledit.h"
 #include "drillwindow.h"
 #include "modalbox.h"
 #include "rules.h"
+#include "testmain.h"
 #include "tform2.h"
 #include "typing.h"
 
@@ -610,19 +612,22 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
+namespace {
+
+// Run with a fontconfig file that gives Tahoma's place to DESKTOP_SANS, the suite checks the
+// window on that desktop; without that font installed there is nothing to check.
+std::optional<int> skipWithoutTheDesktopSans(int, char **)
 {
-    QApplication app(argc, argv);
-    QApplication::setStyle(new ClassicStyle);
-    // Run with a fontconfig file that gives Tahoma's place to DESKTOP_SANS, the suite checks the
-    // window on that desktop; without that font installed there is nothing to check.
     const QString desktopSans = qEnvironmentVariable("DESKTOP_SANS");
     if (!desktopSans.isEmpty() && !QFontInfo(QFont(u"Tahoma"_s)).family().startsWith(desktopSans)) {
         qWarning("SKIP: %s is not installed", qPrintable(desktopSans));
         return 77;
     }
-    WindowTest test;
-    return QTest::qExec(&test, argc, argv);
+    return std::nullopt;
 }
+
+} // namespace
+
+DRILL_TEST_MAIN(ClassicApplication, WindowTest, {.beforeTests = skipWithoutTheDesktopSans})
 
 #include "tst_window.moc"

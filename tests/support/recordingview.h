@@ -1,3 +1,5 @@
+// The DrillView of the rules' tests: it keeps the last value of everything, and logs each call
+// with the counters as they stood at that moment.
 #pragma once
 
 #include "rules.h"
@@ -6,10 +8,6 @@
 
 #include <functional>
 
-using namespace Qt::Literals::StringLiterals;
-
-// A DrillView that keeps the last value of everything and logs each call with the counters as
-// they stood at that moment.
 class RecordingView : public drill::DrillView
 {
 public:
@@ -22,6 +20,10 @@ public:
     QString scoreText = QStringLiteral("Label3");
     bool timerEnabled = false;
     bool answerYes = false;
+    int messages = 0;
+    int questions = 0;
+    // Off for a run of thousands of games, where the log would only grow.
+    bool logging = true;
     QStringList log;
     // Called when a box opens, before it is answered.
     std::function<void()> onBox;
@@ -30,54 +32,56 @@ public:
     void setPrompt(const QString &text) override
     {
         promptText = text;
-        record(u"prompt "_s + text);
+        record(QStringLiteral("prompt ") + text);
     }
     QString answer() const override { return answerText; }
     void setAnswer(const QString &text) override
     {
         answerText = text;
-        record(u"answer "_s + text);
+        record(QStringLiteral("answer ") + text);
     }
     void setCorrectPictureVisible(bool visible) override
     {
         correctVisible = visible;
-        record(visible ? u"show correct"_s : u"hide correct"_s);
+        record(visible ? QStringLiteral("show correct") : QStringLiteral("hide correct"));
     }
     void setWrongPictureVisible(bool visible) override
     {
         wrongVisible = visible;
-        record(visible ? u"show wrong"_s : u"hide wrong"_s);
+        record(visible ? QStringLiteral("show wrong") : QStringLiteral("hide wrong"));
     }
     void setTimeBar(std::int32_t position) override
     {
         timeBar = position;
-        record(u"time bar "_s + QString::number(position));
+        record(QStringLiteral("time bar ") + QString::number(position));
     }
     void setScoreBar(std::int32_t position) override
     {
         scoreBar = position;
-        record(u"score bar "_s + QString::number(position));
+        record(QStringLiteral("score bar ") + QString::number(position));
     }
     void setScoreText(const QString &text) override
     {
         scoreText = text;
-        record(u"score text "_s + text);
+        record(QStringLiteral("score text ") + text);
     }
-    void focusAnswer() override { record(u"focus answer"_s); }
+    void focusAnswer() override { record(QStringLiteral("focus answer")); }
     void setTimerEnabled(bool enabled) override
     {
         timerEnabled = enabled;
-        record(enabled ? u"timer on"_s : u"timer off"_s);
+        record(enabled ? QStringLiteral("timer on") : QStringLiteral("timer off"));
     }
     void message(const QString &text) override
     {
-        record(u"message "_s + text);
+        ++messages;
+        record(QStringLiteral("message ") + text);
         if (onBox)
             onBox();
     }
     bool askYesNo(const QString &text) override
     {
-        record(u"ask "_s + text);
+        ++questions;
+        record(QStringLiteral("ask ") + text);
         if (onBox)
             onBox();
         return answerYes;
@@ -88,14 +92,16 @@ public:
     {
         QStringList plain;
         for (const QString &entry : log)
-            plain << entry.section(u" @"_s, 0, 0);
+            plain << entry.section(QStringLiteral(" @"), 0, 0);
         return plain;
     }
 
 private:
     void record(const QString &call)
     {
-        log << call + u" @score "_s + QString::number(drill::Score) + u" ticks "_s +
-                   QString::number(drill::Ticks);
+        if (!logging)
+            return;
+        log << call + QStringLiteral(" @score ") + QString::number(drill::Score) +
+                   QStringLiteral(" ticks ") + QString::number(drill::Ticks);
     }
 };
