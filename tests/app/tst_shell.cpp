@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
@@ -138,6 +139,33 @@ class ShellTest : public QObject
 {
     Q_OBJECT
 
+    // Shows the window with the counters as a new program has them.
+    void showFresh(FailingForm &form)
+    {
+        drill::Score = 0;
+        drill::Ticks = 0;
+        watching()->escaped = 0;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // Ticks come quickly, but not so quickly that a second one beats the test to the box.
+        form.Timer1->setInterval(300);
+    }
+
+    // Makes `operation` fail, runs `trigger` and checks that the failure reached the user once,
+    // in the error box, and went no further.
+    void failOnce(FailingForm &form, const QString &operation, const std::function<void()> &trigger)
+    {
+        SeenFailure seen;
+        recordFailure(&form, seen, [&form] { form.Timer1->stop(); });
+        form.failing = operation;
+        trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(seen.box.opened, 10000);
+        checkErrorBox(seen, u"The <b>%1</b> operation failed."_s.arg(operation));
+        QCOMPARE(form.failures, 1);
+        QCOMPARE(watching()->escaped, 0);
+        form.failing.clear();
+    }
+
 private slots:
     void titleComesFromTheExecutableName_data()
     {
@@ -179,69 +207,58 @@ private slots:
         QCOMPARE(failureBoxText(failure), shown);
     }
 
-    void failureInAHandlerShowsTheErrorBoxAndSkipsTheRestOfIt_data()
+    void failureOnAClickShowsTheErrorBoxAndSkipsTheRestOfTheHandler()
     {
-        QTest::addColumn<QString>("event");
-        QTest::addColumn<QString>("operation");
-        QTest::newRow("a click on the start button") << u"click"_s << u"setPrompt"_s;
-        QTest::newRow("Enter in the answer box") << u"key"_s << u"prompt"_s;
-        QTest::newRow("a tick of the game timer") << u"tick"_s << u"setTimeBar"_s;
+        FailingForm form;
+        const auto click = [&form] { QTest::mouseClick(form.Button1, Qt::LeftButton); };
+        showFresh(form);
+        failOnce(form, u"setPrompt"_s, click);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(drill::Ticks, 0);
+        // The game did not start.
+        QVERIFY(!form.Timer1->isActive());
+
+        // The program goes on, and the next click is handled in full.
+        click();
+        QVERIFY(form.Timer1->isActive());
+        QCOMPARE(form.failures, 1);
     }
 
-    void failureInAHandlerShowsTheErrorBoxAndSkipsTheRestOfIt()
+    void failureOnEnterShowsTheErrorBoxAndSkipsTheRestOfTheHandler()
     {
-        QFETCH(QString, event);
-        QFETCH(QString, operation);
-        drill::Score = 0;
-        drill::Ticks = 0;
-        watching()->escaped = 0;
         FailingForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        // Ticks come quickly, but not so quickly that a second one beats the test to the box.
-        form.Timer1->setInterval(300);
-        const auto trigger = [&] {
-            if (event == u"click")
-                QTest::mouseClick(form.Button1, Qt::LeftButton);
-            else if (event == u"key")
-                QTest::keyClick(form.Edit1, Qt::Key_Return);
-            else
-                form.Timer1->start();
-        };
-        if (event == u"tick") {
-            QTest::mouseClick(form.Button1, Qt::LeftButton);
-            QVERIFY(form.Timer1->isActive());
-        }
+        const auto enter = [&form] { QTest::keyClick(form.Edit1, Qt::Key_Return); };
+        showFresh(form);
+        failOnce(form, u"prompt"_s, enter);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(drill::Ticks, 0);
+        // The answer was not judged.
+        QCOMPARE(drill::Score, 0);
+        QCOMPARE(form.Label3->text(), u"Label3"_s);
 
-        SeenFailure seen;
-        recordFailure(&form, seen, [&form] { form.Timer1->stop(); });
-        form.failing = operation;
-        trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(seen.box.opened, 10000);
-        QCOMPARE(drill::Ticks, event == u"tick" ? 1 : 0);
-        checkErrorBox(seen, u"The <b>%1</b> operation failed."_s.arg(operation));
+        enter();
+        QCOMPARE(drill::Score, -1);
         QCOMPARE(form.failures, 1);
-        QCOMPARE(watching()->escaped, 0);
+    }
 
-        // The rest of the handler did not run.
-        if (event == u"click")
-            QVERIFY(!form.Timer1->isActive());
-        if (event == u"key") {
-            QCOMPARE(drill::Score, 0);
-            QCOMPARE(form.Label3->text(), u"Label3"_s);
-        }
-        if (event == u"tick")
-            QCOMPARE(form.ProgressBar1->value(), 0);
+    void failureOnATickShowsTheErrorBoxAndSkipsTheRestOfTheHandler()
+    {
+        FailingForm form;
+        const auto tick = [&form] { form.Timer1->start(); };
+        showFresh(form);
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QVERIFY(form.Timer1->isActive());
+        failOnce(form, u"setTimeBar"_s, tick);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(drill::Ticks, 1);
+        // The time bar did not move.
+        QCOMPARE(form.ProgressBar1->value(), 0);
 
-        // The program goes on, and the next event is handled in full.
-        form.failing.clear();
-        trigger();
-        if (event == u"click")
-            QVERIFY(form.Timer1->isActive());
-        if (event == u"key")
-            QCOMPARE(drill::Score, -1);
-        if (event == u"tick")
-            QTRY_VERIFY_WITH_TIMEOUT(form.ProgressBar1->value() > 0, 10000);
+        tick();
+        QTRY_VERIFY_WITH_TIMEOUT(form.ProgressBar1->value() > 0, 10000);
         QCOMPARE(form.failures, 1);
     }
 

@@ -32,6 +32,9 @@ namespace {
 
 const QString Title = u"hangul-drill"_s;
 
+// How a test answers a box: a press of one of its buttons or keys, or closing it.
+using BoxAnswer = std::function<void(QMessageBox *)>;
+
 // Rounding of glyph advances may leave a label one pixel wider than its text's advance.
 bool fitsText(QLabel *label, const QString &text)
 {
@@ -57,6 +60,8 @@ bool highlightIn(const QImage &image, int x)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(BoxAnswer)
 
 class WindowTest : public QObject
 {
@@ -466,35 +471,30 @@ private slots:
 
     void questionAnswers_data()
     {
-        QTest::addColumn<QString>("how");
+        QTest::addColumn<BoxAnswer>("answer");
         QTest::addColumn<bool>("newGame");
-        QTest::newRow("Yes") << u"yes"_s << true;
-        QTest::newRow("Enter takes the default") << u"enter"_s << true;
-        QTest::newRow("No") << u"no"_s << false;
-        QTest::newRow("Esc") << u"esc"_s << false;
-        QTest::newRow("title bar close") << u"close"_s << false;
+        QTest::newRow("Yes") << BoxAnswer([](QMessageBox *box) { clickButton(box, u"&Yes"_s); })
+                             << true;
+        QTest::newRow("Enter takes the default")
+            << BoxAnswer([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); }) << true;
+        QTest::newRow("No") << BoxAnswer([](QMessageBox *box) { clickButton(box, u"&No"_s); })
+                            << false;
+        QTest::newRow("Esc") << BoxAnswer([](QMessageBox *box) {
+            QTest::keyClick(box, Qt::Key_Escape);
+        }) << false;
+        QTest::newRow("title bar close")
+            << BoxAnswer([](QMessageBox *box) { box->close(); }) << false;
     }
 
     void questionAnswers()
     {
-        QFETCH(QString, how);
+        QFETCH(BoxAnswer, answer);
         QFETCH(bool, newGame);
         form->Button1Click();
         QTest::keyClicks(form->Edit1, u"x"_s);
         QTest::keyClick(form->Edit1, Qt::Key_Return);
         SeenBox seen;
-        finishGame(seen, [how](QMessageBox *box) {
-            if (how == u"yes")
-                clickButton(box, u"&Yes"_s);
-            else if (how == u"no")
-                clickButton(box, u"&No"_s);
-            else if (how == u"enter")
-                QTest::keyClick(box, Qt::Key_Return);
-            else if (how == u"esc")
-                QTest::keyClick(box, Qt::Key_Escape);
-            else
-                box->close();
-        });
+        finishGame(seen, answer);
         QVERIFY(seen.opened);
         QCOMPARE(form->Timer1->isActive(), newGame);
         QCOMPARE(drill::Ticks, newGame ? 0 : drill::GameTicks);
