@@ -1,6 +1,7 @@
 #include "tform2.h"
 
 #include "accessibility.h"
+#include "centredbox.h"
 #include "failure.h"
 #include "layouthandlers.h"
 
@@ -9,9 +10,10 @@
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QWindow>
+
+#include <stdexcept>
 
 TForm2 *Form2 = nullptr;
 
@@ -23,98 +25,6 @@ constexpr int EditBorderHeight = 8;
 // taller line at the same size, which would scale every component. Both have Tahoma's 13-pixel
 // line at 11 pixels; NanumGothic comes with the program's Korean font.
 const QStringList TahomaStandIns{QStringLiteral("DejaVu Sans"), QStringLiteral("NanumGothic")};
-
-// A modal box centred on the screen's available area by its outer frame. Qt places a parentless
-// box before it is mapped, from a frame it guesses, which leaves it 10 to 40 pixels off on X11.
-// This box asks for its place itself, from the frame it expects, and as it first shows, framed,
-// places itself again from the frame it got: by half the difference, which is nothing once a
-// box has been framed before.
-class CentredBox : public QMessageBox
-{
-public:
-    CentredBox(Icon icon, const QString &title, const QString &text, const QMargins &likelyFrame)
-        : QMessageBox(icon, title, text), m_frame(likelyFrame)
-    {
-        setTextFormat(Qt::PlainText);
-    }
-
-    // The frame the box was last shown with.
-    QMargins frame() const { return m_frame; }
-
-protected:
-    void showEvent(QShowEvent *event) override
-    {
-        // Gives the box its final size first.
-        QMessageBox::showEvent(event);
-        if (!m_watching && windowHandle()) {
-            windowHandle()->installEventFilter(this);
-            m_watching = true;
-        }
-        centre();
-    }
-
-    void moveEvent(QMoveEvent *event) override
-    {
-        QMessageBox::moveEvent(event);
-        followFrame();
-    }
-
-    bool event(QEvent *event) override
-    {
-        const bool handled = QMessageBox::event(event);
-        // The window manager activates a box once it has framed and placed it.
-        if (event->type() == QEvent::WindowActivate && !m_settled) {
-            followFrame();
-            m_settled = true;
-        }
-        return handled;
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == windowHandle() && event->type() == QEvent::Expose &&
-            windowHandle()->isExposed() && !m_exposed) {
-            m_exposed = true;
-            followFrame();
-        }
-        return QMessageBox::eventFilter(watched, event);
-    }
-
-private:
-    // Until the box has been placed and activated, every move is Qt's or the window manager's,
-    // and before it shows, no frame known yet leaves the one expected. After that only a new
-    // frame moves it again, so the user can still drag it away.
-    void followFrame()
-    {
-        if (!isVisible() || !windowHandle())
-            return;
-        const QMargins frame = windowHandle()->frameMargins();
-        // Measured while the window manager still builds the frame, before it has the box's
-        // size, a frame has negative sides; it would put the box's corner where its centre goes.
-        if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
-            return;
-        if (m_settled && frame == m_frame)
-            return;
-        if (m_exposed || !frame.isNull())
-            m_frame = frame;
-        centre();
-    }
-
-    void centre()
-    {
-        QRect outer = QRect(QPoint(), size()).marginsAdded(m_frame);
-        outer.moveCenter(screen()->availableGeometry().center());
-        const QPoint inner = outer.topLeft() + QPoint(m_frame.left(), m_frame.top());
-        // The place of the box itself, not of its frame: it holds whatever frame comes.
-        if (geometry().topLeft() != inner)
-            setGeometry(QRect(inner, size()));
-    }
-
-    QMargins m_frame;
-    bool m_watching = false;
-    bool m_exposed = false;
-    bool m_settled = false;
-};
 } // namespace
 
 TForm2::TForm2(const QString &applicationTitle, QWidget *parent)
