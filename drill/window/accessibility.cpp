@@ -10,11 +10,11 @@ namespace accessibility {
 
 namespace {
 
-// Set on the time bar by setElapsedSeconds; the bar's own value stops at its maximum.
+// Set on the time bar by markTimeBar and setElapsedSeconds; the bar's own value stops at its
+// maximum.
+constexpr char TimeBarProperty[] = "timeBar";
 constexpr char SecondsProperty[] = "elapsedSeconds";
 constexpr char TotalProperty[] = "totalSeconds";
-// The time bar of the stored layout.
-constexpr char TimeBarName[] = "ProgressBar1";
 
 // The time bar as a value in seconds, from 0 to the length of a game.
 class TimeBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface
@@ -61,7 +61,8 @@ QAccessibleInterface *drillInterface(const QString &className, QObject *object)
 {
     if (className == QLatin1String("accessibility::Announcement"))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
-    if (className == QLatin1String("DrillProgressBar") && object->objectName() == TimeBarName)
+    if (className == QLatin1String("DrillProgressBar") &&
+        object->property(TimeBarProperty).toBool())
         return new TimeBarAccessible(static_cast<QWidget *>(object));
     return nullptr;
 }
@@ -82,12 +83,22 @@ QString secondsText(int seconds, int total)
     return QStringLiteral("%1초 / %2초").arg(seconds).arg(total);
 }
 
-void setElapsedSeconds(QProgressBar *bar, int seconds, int total)
+void markTimeBar(QProgressBar *bar, int total)
+{
+    bar->setProperty(TimeBarProperty, true);
+    bar->setProperty(TotalProperty, total);
+    // A screen reader that was already listening while the layout was built has had the bar
+    // described as a plain one: that description goes, and the next one asked for is the time's.
+    QAccessibleInterface *described = QAccessible::queryAccessibleInterface(bar);
+    if (described && !dynamic_cast<TimeBarAccessible *>(described))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(described));
+}
+
+void setElapsedSeconds(QProgressBar *bar, int seconds)
 {
     const QVariant before = bar->property(SecondsProperty);
     const bool changed = (before.isValid() ? before.toInt() : bar->value()) != seconds;
     bar->setProperty(SecondsProperty, seconds);
-    bar->setProperty(TotalProperty, total);
     if (changed) {
         QAccessibleValueChangeEvent event(bar, seconds);
         QAccessible::updateAccessibility(&event);
@@ -169,7 +180,6 @@ void SpokenFeedback::flush()
     m_judged = false;
     if (text.isEmpty())
         return;
-    m_last = text;
     m_announcement->announce(text);
 }
 

@@ -15,9 +15,13 @@ void installInterfaces();
 // The time bar's value for assistive technology, "12초 / 20초".
 QString secondsText(int seconds, int total);
 
+// Makes `bar` the time bar, a value in seconds from 0 to `total` for a screen reader; the window
+// tells which of its bars that is, once the bar exists.
+void markTimeBar(QProgressBar *bar, int total);
+
 // Gives a screen reader the time bar's true time: the bar itself stops at its maximum half-way
 // through a game.
-void setElapsedSeconds(QProgressBar *bar, int seconds, int total);
+void setElapsedSeconds(QProgressBar *bar, int seconds);
 
 // What a screen reader says after an event, as the rules left the window: the result and score
 // of a judged answer (when there was one) and then the word shown.
@@ -49,9 +53,6 @@ public:
     void answerJudged(bool right);
     void scoreShown(const QString &score);
 
-    // What was announced last; empty before anything was.
-    QString lastAnnouncement() const { return m_last; }
-
 private:
     void schedule();
     void flush();
@@ -63,7 +64,6 @@ private:
     bool m_right = false;
     QString m_word;
     QString m_score;
-    QString m_last;
 };
 
 } // namespace accessibility

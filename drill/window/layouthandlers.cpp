@@ -56,6 +56,15 @@ void runLayoutHandler(QObject &form, const QString &handler)
         fail(QStringLiteral("The handler \"%1\" could not be called").arg(handler));
 }
 
+QVariant layoutProperty(const QObject &form, const char *name)
+{
+    QVariant value = form.property(name);
+    if (!value.isValid())
+        fail(QStringLiteral("The layout of %1 has no property \"%2\"")
+                 .arg(QLatin1String(form.metaObject()->className()), QLatin1String(name)));
+    return value;
+}
+
 LayoutConnectionCheck::LayoutConnectionCheck()
 {
     failedConnections.clear();

@@ -1,8 +1,10 @@
-// Handlers bound to events by the names a stored layout gives them.
+// Handlers bound to events by the names a stored layout gives them, and the layout's own
+// settings that the form reads.
 #pragma once
 
 #include <QMetaMethod>
 #include <QString>
+#include <QVariant>
 
 class QObject;
 
@@ -15,6 +17,9 @@ void bindLayoutHandler(QObject &sender, const char *signal, QObject &form, const
 
 // Calls the form's handler of that name at once, for the form's own creation.
 void runLayoutHandler(QObject &form, const QString &handler);
+
+// The form's setting `name` from its layout; throws, naming it, when the layout has none.
+QVariant layoutProperty(const QObject &form, const char *name);
 
 // Turns the warnings that Qt gives for connections by name to a slot that does not exist into
 // a failure naming it, while this object lives (uic binds a layout's connections that way).

@@ -36,20 +36,22 @@ try : QWidget(parent), m_applicationTitle(applicationTitle) {
         setupUi(this);
         connections.verify();
     }
+    accessibility::markTimeBar(ProgressBar1, drill::GameTicks);
 
     // The layout holds no timer of its own; its settings are properties of the form.
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(property("Timer1.Interval").toInt());
+    Timer1->setInterval(layoutProperty(*this, "Timer1.Interval").toInt());
     // A coarse timer may fire 5% early; a game must last its full twenty seconds.
     Timer1->setTimerType(Qt::PreciseTimer);
-    bindLayoutHandler(*Timer1, "timeout()", *this, property("Timer1.OnTimer").toString());
-    if (property("Timer1.Enabled").toBool())
+    bindLayoutHandler(*Timer1, "timeout()", *this,
+                      layoutProperty(*this, "Timer1.OnTimer").toString());
+    if (layoutProperty(*this, "Timer1.Enabled").toBool())
         Timer1->start();
 
     chooseWindowFont();
     const int textHeight = QFontMetrics(font()).height();
-    if (textHeight != property("TextHeight").toInt())
+    if (textHeight != designedTextHeight())
         scaleComponents(textHeight);
     // Auto-size labels take the size of their text from the start.
     for (QLabel *label : {Label1, Label2, Label3})
@@ -57,7 +59,7 @@ try : QWidget(parent), m_applicationTitle(applicationTitle) {
     updateClientExtent();
     followKeyboardFocus();
 
-    runLayoutHandler(*this, property("OnCreate").toString());
+    runLayoutHandler(*this, layoutProperty(*this, "OnCreate").toString());
 } catch (...) {
     // The window was never made: nothing may refer to it.
     Form2 = nullptr;
@@ -102,7 +104,7 @@ void TForm2::followKeyboardFocus()
 
 void TForm2::scaleComponents(int textHeight)
 {
-    const int designed = property("TextHeight").toInt();
+    const int designed = designedTextHeight();
     const auto scale = [&](int v) { return (v * textHeight + designed / 2) / designed; };
     for (QWidget *component : ClientArea->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         const QRect r = component->geometry();
@@ -111,6 +113,15 @@ void TForm2::scaleComponents(int textHeight)
     // The answer box's height follows its text: the text height and its border.
     Edit1->resize(Edit1->width(), textHeight + EditBorderHeight);
     updateClientExtent();
+}
+
+int TForm2::designedTextHeight() const
+{
+    const QVariant designed = layoutProperty(*this, "TextHeight");
+    if (designed.toInt() <= 0)
+        throw std::runtime_error("The layout's TextHeight is " + designed.toString().toStdString() +
+                                 ", which is no height");
+    return designed.toInt();
 }
 
 void TForm2::updateClientExtent()
@@ -174,7 +185,7 @@ void TForm2::setWrongPictureVisible(bool visible)
 void TForm2::setTimeBar(std::int32_t position)
 {
     ProgressBar1->setPosition(position);
-    accessibility::setElapsedSeconds(ProgressBar1, position, drill::GameTicks);
+    accessibility::setElapsedSeconds(ProgressBar1, position);
 }
 
 void TForm2::setScoreBar(std::int32_t position)

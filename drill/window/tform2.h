@@ -41,6 +41,7 @@ public:
     // Scales every component's place and size by textHeight over the designed text height: for
     // a screen whose resolution gives the window font another text height. A desktop scale
     // (device pixel ratio) never comes here: Qt grows the whole window by it.
+    // Throws, naming the property, when the layout lacks TextHeight.
     void scaleComponents(int textHeight);
 
 public slots:
@@ -57,6 +58,8 @@ private:
     // The frame the window manager is likely to give a box: the last box's, else this window's.
     QMargins boxFrame() const;
     void setAutoSizeCaption(QLabel *label, const QString &text);
+    // The text height the layout was designed for (its TextHeight).
+    int designedTextHeight() const;
     // The scrolled area covers the visible components, so scroll bars appear only when one of
     // them lies past the client area.
     void updateClientExtent();

@@ -1,5 +1,6 @@
 #include "accessibility.h"
 #include "classicapplication.h"
+#include "drillprogressbar.h"
 #include "rules.h"
 #include "testmain.h"
 #include "tform2.h"
@@ -188,6 +189,19 @@ private slots:
         QCOMPARE(value->minimumValue().toInt(), 0);
         QCOMPARE(value->maximumValue().toInt(), drill::GameTicks);
         QCOMPARE(form->ProgressBar1->value(), drawn);
+    }
+
+    void barDescribedBeforeTheWindowMarksItTellsTheTimeAfterwards()
+    {
+        // As a screen reader that listens while the layout is built has it described.
+        DrillProgressBar bar;
+        bar.setRange(0, 10);
+        QVERIFY(QAccessible::queryAccessibleInterface(&bar));
+        accessibility::markTimeBar(&bar, drill::GameTicks);
+        accessibility::setElapsedSeconds(&bar, 12);
+        QAccessibleInterface *described = QAccessible::queryAccessibleInterface(&bar);
+        QCOMPARE(described->text(QAccessible::Value), u"12초 / 20초"_s);
+        QCOMPARE(described->valueInterface()->currentValue().toInt(), 12);
     }
 
     void theScoreBarKeepsItsOwnValue()

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -578,6 +579,20 @@ private slots:
         QCOMPARE(form->Button1->geometry(), QRect(592, 96, 150, 50));
         QCOMPARE(form->Edit1->geometry(), QRect(208, 272, 242, 26 + 8));
         QCOMPARE(form->size(), QSize(419, 266));
+    }
+
+    void layoutWithoutItsTextHeightIsAFailureNamingIt()
+    {
+        // As a layout saved without the property, or with it renamed, would leave the window.
+        form->setProperty("TextHeight", QVariant());
+        try {
+            form->scaleComponents(26);
+            QFAIL("the components were scaled by a text height the layout does not give");
+        } catch (const std::runtime_error &failure) {
+            QVERIFY2(QString::fromUtf8(failure.what()).contains(u"\"TextHeight\""_s),
+                     failure.what());
+        }
+        QCOMPARE(form->Button1->geometry(), QRect(296, 48, 75, 25));
     }
 
     void screenReadersCanTellEveryComponent()
