@@ -36,9 +36,22 @@ void DrillEdit::keyPressEvent(QKeyEvent *event)
     // A syllable still being composed belongs to the answer: have it committed before judging.
     if (typed == QChar(drill::Enter))
         commitComposition();
-    for (QChar key : typed)
+    // A handler may change the key it is offered: what it leaves is what the box types, and a
+    // NUL types nothing.
+    QString kept;
+    for (QChar key : typed) {
         emit keyPress(key);
-    QLineEdit::keyPressEvent(event);
+        if (!key.isNull())
+            kept += key;
+    }
+    if (kept == typed) {
+        QLineEdit::keyPressEvent(event);
+    } else {
+        // Typed as text alone, with no key or modifier of the original left to act on.
+        QKeyEvent changed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, kept);
+        QLineEdit::keyPressEvent(&changed);
+        event->setAccepted(changed.isAccepted());
+    }
     // The box keeps Enter and the arrow and page keys it leaves unused: they must not press a
     // button or scroll the window beneath it.
     const bool navigation = code == Qt::Key_Up || code == Qt::Key_Down || code == Qt::Key_PageUp ||

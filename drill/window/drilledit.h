@@ -3,7 +3,8 @@
 #include <QLineEdit>
 
 // The answer box. Every typed character is offered to keyPress before the box handles it, the
-// way the drill's key handler expects.
+// way the drill's key handler expects; the box then types the character as the handlers left
+// it, and nothing for one they turned into a NUL.
 class DrillEdit : public QLineEdit
 {
     Q_OBJECT

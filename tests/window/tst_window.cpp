@@ -289,6 +289,32 @@ private slots:
         QCOMPARE(form->Edit1->text(), judged ? QString() : u"틀림"_s);
     }
 
+    void keyChangedByAHandlerIsWhatTheBoxTypes_data()
+    {
+        QTest::addColumn<QChar>("offered");
+        QTest::addColumn<QChar>("changedTo");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a letter changed") << QChar(u'a') << QChar(u'o') << u"bog"_s;
+        QTest::newRow("a letter changed to Hangul") << QChar(u'g') << QChar(u'병') << u"ba병"_s;
+        QTest::newRow("a NUL types nothing") << QChar(u'a') << QChar() << u"bg"_s;
+        QTest::newRow("a key left alone") << QChar(u'z') << QChar(u'y') << u"bag"_s;
+    }
+
+    void keyChangedByAHandlerIsWhatTheBoxTypes()
+    {
+        QFETCH(QChar, offered);
+        QFETCH(QChar, changedTo);
+        QFETCH(QString, shown);
+        // A handler after the drill's own, as a second one bound to the box's key event would be.
+        connect(form->Edit1, &DrillEdit::keyPress, form.get(), [=](QChar &key) {
+            if (key == offered)
+                key = changedTo;
+        });
+        form->focusAnswer();
+        QTest::keyClicks(form->Edit1, u"bag"_s);
+        QCOMPARE(form->Edit1->text(), shown);
+    }
+
     void captionTypedBeforeTheFirstGameIsRight()
     {
         pressKey(Qt::Key_Tab);
