@@ -1,7 +1,9 @@
 #include "rules.h"
 
 #include <chrono>
+#include <iterator>
 #include <random>
+#include <string_view>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,11 +29,15 @@ void reseedFromClock()
 
 void FormCreate()
 {
-    Words = {
-        u"군대"_s,   u"병장"_s,   u"상병"_s,   u"일병"_s,       u"이병"_s,
-        u"행정병"_s, u"보급병"_s, u"중대장"_s, u"행정보급관"_s, u"취사장"_s,
-        u"대대장"_s, u"연대장"_s, u"사단장"_s, u"소장"_s,       u"참모장"_s,
+    static constexpr std::u16string_view Table[] = {
+        u"군대",       u"병장",   u"상병",   u"일병",   u"이병",   u"행정병", u"보급병", u"중대장",
+        u"행정보급관", u"취사장", u"대대장", u"연대장", u"사단장", u"소장",   u"참모장",
     };
+    // WordCount is what DrawWord draws from: the table has exactly that many words.
+    static_assert(std::size(Table) == WordCount);
+    Words.clear();
+    for (std::u16string_view word : Table)
+        Words << QStringView(word.data(), qsizetype(word.size())).toString();
 }
 
 void Button1Click(DrillView &view)

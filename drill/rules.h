@@ -37,7 +37,8 @@ inline constexpr std::int32_t GameTicks = 20;
 inline constexpr std::int32_t PassScore = 10;
 inline constexpr char16_t Enter = 13;
 
-// Positions 1 to WordCount are Words[0] to Words[WordCount - 1].
+// The word table, filled by FormCreate with WordCount words; DrawWord picks one of Words[0] to
+// Words[WordCount - 1].
 extern QStringList Words;
 extern std::int32_t Score;
 extern std::int32_t Ticks;
