@@ -7,7 +7,8 @@
 #include <QLibraryInfo>
 
 #include <cstdint>
-#include <dlfcn.h>
+
+#include <wayland-client.h>
 
 namespace inputmethod {
 
@@ -33,83 +34,29 @@ bool onWayland()
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-// libwayland-client, opened only here and only on Wayland, so the program does not depend on
-// it elsewhere. Its ABI is stable; these are the few calls a registry listing needs.
-struct WaylandClient
-{
-    using Connect = void *(*)(const char *);
-    using Disconnect = void (*)(void *);
-    using Roundtrip = int (*)(void *);
-    using MarshalConstructor = void *(*)(void *, std::uint32_t, const void *, ...);
-    using AddListener = int (*)(void *, void (**)(), void *);
-    using Destroy = void (*)(void *);
-
-    void *library = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL);
-    Connect connect = symbol<Connect>("wl_display_connect");
-    Disconnect disconnect = symbol<Disconnect>("wl_display_disconnect");
-    Roundtrip roundtrip = symbol<Roundtrip>("wl_display_roundtrip");
-    MarshalConstructor marshalConstructor =
-        symbol<MarshalConstructor>("wl_proxy_marshal_constructor");
-    AddListener addListener = symbol<AddListener>("wl_proxy_add_listener");
-    Destroy destroy = symbol<Destroy>("wl_proxy_destroy");
-    const void *registryInterface = symbol<const void *>("wl_registry_interface");
-
-    ~WaylandClient()
-    {
-        if (library)
-            dlclose(library);
-    }
-
-    bool usable() const
-    {
-        return connect && disconnect && roundtrip && marshalConstructor && addListener && destroy &&
-               registryInterface;
-    }
-
-    template <typename T> T symbol(const char *name) const
-    {
-        return library ? reinterpret_cast<T>(dlsym(library, name)) : nullptr;
-    }
-};
-
-struct RegistryListener
-{
-    void (*global)(void *data, void *registry, std::uint32_t name, const char *interface,
-                   std::uint32_t version);
-    void (*globalRemove)(void *data, void *registry, std::uint32_t name);
-};
-
-void addTextInput(void *data, void *, std::uint32_t, const char *interface, std::uint32_t)
+void addTextInput(void *data, wl_registry *, std::uint32_t, const char *interface, std::uint32_t)
 {
     const QString name = QString::fromLatin1(interface);
     if (name.contains(QLatin1String("text_input")))
         static_cast<QStringList *>(data)->append(name);
 }
 
-void ignoreRemoval(void *, void *, std::uint32_t) {}
+void ignoreRemoval(void *, wl_registry *, std::uint32_t) {}
 
 // The text-input globals of the compositor Qt is about to connect to.
 QStringList compositorTextInputs()
 {
     QStringList found;
-    WaylandClient wayland;
-    if (!wayland.usable())
-        return found;
-    void *display = wayland.connect(nullptr);
+    wl_display *display = wl_display_connect(nullptr);
     if (!display)
         return found;
-    constexpr std::uint32_t GetRegistry = 1; // wl_display.get_registry
-    void *registry =
-        wayland.marshalConstructor(display, GetRegistry, wayland.registryInterface, nullptr);
-    static const RegistryListener listener = {addTextInput, ignoreRemoval};
-    if (registry) {
-        wayland.addListener(
-            registry, reinterpret_cast<void (**)()>(const_cast<RegistryListener *>(&listener)),
-            &found);
-        wayland.roundtrip(display);
-        wayland.destroy(registry);
+    static const wl_registry_listener listener = {addTextInput, ignoreRemoval};
+    if (wl_registry *registry = wl_display_get_registry(display)) {
+        wl_registry_add_listener(registry, &listener, &found);
+        wl_display_roundtrip(display);
+        wl_registry_destroy(registry);
     }
-    wayland.disconnect(display);
+    wl_display_disconnect(display);
     return found;
 }
 
