@@ -32,56 +32,56 @@ public:
     void setPrompt(const QString &text) override
     {
         promptText = text;
-        record(QStringLiteral("prompt ") + text);
+        record("prompt ", text);
     }
     QString answer() const override { return answerText; }
     void setAnswer(const QString &text) override
     {
         answerText = text;
-        record(QStringLiteral("answer ") + text);
+        record("answer ", text);
     }
     void setCorrectPictureVisible(bool visible) override
     {
         correctVisible = visible;
-        record(visible ? QStringLiteral("show correct") : QStringLiteral("hide correct"));
+        record(visible ? "show correct" : "hide correct");
     }
     void setWrongPictureVisible(bool visible) override
     {
         wrongVisible = visible;
-        record(visible ? QStringLiteral("show wrong") : QStringLiteral("hide wrong"));
+        record(visible ? "show wrong" : "hide wrong");
     }
     void setTimeBar(std::int32_t position) override
     {
         timeBar = position;
-        record(QStringLiteral("time bar ") + QString::number(position));
+        record("time bar ", position);
     }
     void setScoreBar(std::int32_t position) override
     {
         scoreBar = position;
-        record(QStringLiteral("score bar ") + QString::number(position));
+        record("score bar ", position);
     }
     void setScoreText(const QString &text) override
     {
         scoreText = text;
-        record(QStringLiteral("score text ") + text);
+        record("score text ", text);
     }
-    void focusAnswer() override { record(QStringLiteral("focus answer")); }
+    void focusAnswer() override { record("focus answer"); }
     void setTimerEnabled(bool enabled) override
     {
         timerEnabled = enabled;
-        record(enabled ? QStringLiteral("timer on") : QStringLiteral("timer off"));
+        record(enabled ? "timer on" : "timer off");
     }
     void message(const QString &text) override
     {
         ++messages;
-        record(QStringLiteral("message ") + text);
+        record("message ", text);
         if (onBox)
             onBox();
     }
     bool askYesNo(const QString &text) override
     {
         ++questions;
-        record(QStringLiteral("ask ") + text);
+        record("ask ", text);
         if (onBox)
             onBox();
         return answerYes;
@@ -97,11 +97,18 @@ public:
     }
 
 private:
-    void record(const QString &call)
+    // Nothing is made with the log off: a soak run calls this millions of times.
+    void record(const char *call, const QString &value = QString())
     {
         if (!logging)
             return;
-        log << call + QStringLiteral(" @score ") + QString::number(drill::Score) +
-                   QStringLiteral(" ticks ") + QString::number(drill::Ticks);
+        log << QLatin1String(call) + value + QStringLiteral(" @score ") +
+                   QString::number(drill::Score) + QStringLiteral(" ticks ") +
+                   QString::number(drill::Ticks);
+    }
+    void record(const char *call, std::int32_t value)
+    {
+        if (logging)
+            record(call, QString::number(value));
     }
 };
