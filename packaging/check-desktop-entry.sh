@@ -3,8 +3,7 @@
 # output is a finding.
 # Usage: check-desktop-entry.sh DESKTOP_FILE
 set -euo pipefail
-# shellcheck source=../tests/support/xserver.sh
-source "$(dirname "$0")/../tests/support/xserver.sh"
+source "$(dirname "$0")/../tests/support/common.sh"
 need_tools desktop-file-validate
 
 findings=$(desktop-file-validate "$1" 2>&1) || fail "desktop-file-validate failed: $findings"

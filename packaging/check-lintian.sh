@@ -4,15 +4,13 @@
 # script) names it with the reason it stays.
 # Usage: check-lintian.sh PACKAGE_OUT_DIR README LINTIAN
 set -euo pipefail
+source "$(dirname "$0")/../tests/support/common.sh"
 out=$1
 readme=$2
 lintian=${3:-}
 
-if [[ -z $lintian || ! -x $lintian ]]; then
-    echo "SKIP: lintian is not installed"
-    exit 77
-fi
-deb=$(ls "$out"/hangul-drill_*.deb) || { echo "FAIL: no package in $out" >&2; exit 1; }
+[[ -n $lintian && -x $lintian ]] || skip "lintian is not installed"
+deb=$(ls "$out"/hangul-drill_*.deb) || fail "no package in $out"
 
 # lintian warns on its standard error when run as root; only the tags count.
 "$lintian" --pedantic --display-info --display-experimental "$deb" >"$out/lintian.log" \

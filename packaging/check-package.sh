@@ -11,11 +11,6 @@ package_dir=$2
 appstreamcli=$3
 source "$source_dir/tests/support/xserver.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
 build=$package_dir/build
 out=$package_dir/out
 rm -rf "$out"

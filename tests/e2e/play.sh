@@ -3,6 +3,8 @@
 # shows. Usage: play.sh PROGRAM ARTEFACT_DIR
 # XCLOSE names the helper that asks a window to close.
 # Leaves start.png, right.png and wrong.png (the window after each step) in ARTEFACT_DIR.
+# The checks given to shows are evaluated on each shot, not here.
+# shellcheck disable=SC2016
 set -euo pipefail
 source "$(dirname "$0")/../support/xserver.sh"
 
@@ -19,6 +21,7 @@ locate_window
 
 shows start '[[ $(puppy start) -eq 1 ]]' '[[ $(portrait start) -eq 1 ]]' \
     '[[ $(answer_box start) -eq 1 ]]'
+# shellcheck disable=SC2034 # read by a check below
 start_score=$(score_text start)
 
 # Before any game the prompt is the caption "Label1": typing it is a right answer.

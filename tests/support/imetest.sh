@@ -1,16 +1,10 @@
+# shellcheck shell=bash
 # Sourced by the input method tests: the AT-SPI bus through which they read the word shown, and
 # typing a word in 2-beolsik with Enter pressed while its last syllable is still composed.
 
 support_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../support/xserver.sh
 source "$support_dir/xserver.sh"
-
-# on_private_bus SCRIPT ARGS...: runs the test script again on a D-Bus session of its own, so
-# neither the user's input method nor their settings are touched; returns at once in that run.
-on_private_bus() {
-    [[ -n ${IME_SH_PRIVATE_BUS:-} ]] && return 0
-    need_atspi
-    IME_SH_PRIVATE_BUS=1 exec dbus-run-session -- "$@"
-}
 
 # begin_ime_test: the scratch and artefact folders, private settings.
 begin_ime_test() {
@@ -36,10 +30,8 @@ start_ibus_hangul() {
 
 # need_atspi: exits 77 (skipped) where the accessibility bus or python3-pyatspi is missing.
 need_atspi() {
-    [[ -x /usr/libexec/at-spi-bus-launcher ]] ||
-        { echo "SKIP: at-spi2-core is not installed" >&2; exit 77; }
-    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
-        { echo "SKIP: python3-pyatspi is not installed" >&2; exit 77; }
+    need_file at-spi2-core /usr/libexec/at-spi-bus-launcher
+    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
 }
 
 # start_atspi: has the session bus start its accessibility bus, as a desktop does on demand,

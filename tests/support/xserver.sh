@@ -1,22 +1,12 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run the drill on an X server of their own.
+
+# shellcheck source=../support/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # xdotool types Hangul only under a UTF-8 locale, and a fresh system may have none set; C.UTF-8
 # is always there.
 export LC_ALL=C.UTF-8
-
-# need_tools TOOL...: exits 77 (skipped) where one of them is missing.
-need_tools() {
-    local tool
-    for tool in "$@"; do
-        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit 77; }
-    done
-}
-
-# fail MESSAGE: ends the test with MESSAGE; a script may define its own to say more.
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 # start_xserver DIR: starts Xvfb on the first free display number and exports DISPLAY for
 # it; sets xvfb_pid. Its log and display number are kept in DIR. No TCP. The abstract socket
@@ -63,7 +53,7 @@ begin_session() {
 # A server on its way out removes its socket file by name, so the next test's server must not
 # start before it is gone.
 end_session() {
-    [[ -n $drill_pid ]] && kill "$drill_pid" 2>/dev/null || true
+    stop_process "$drill_pid"
     if [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null; then
         for _ in $(seq 50); do kill -0 "$xvfb_pid" 2>/dev/null || break; sleep 0.1; done
         kill -KILL "$xvfb_pid" 2>/dev/null || true
@@ -99,7 +89,7 @@ locate_window() {
 
 # shoot STEP: saves the window as it is now to $artefacts/STEP.png.
 shoot() {
-    import -window root -crop "${WIDTH}x${HEIGHT}+${origin_x}+${origin_y}" +repage "$artefacts/$1.png"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${origin_x}+${origin_y}" +repage "${artefacts:?}/$1.png"
 }
 
 # colours STEP X Y W H: the number of distinct colours in a rectangle of that shot; 1 means

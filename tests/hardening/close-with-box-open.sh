@@ -2,7 +2,7 @@
 # Asks the built drill's window to close while the question box that ends a game is open, on
 # an X server of its own. The program may wait for the box or end at once; either way it must
 # not crash, and once the box is gone the window must still close with status 0.
-# Usage: close_with_box_open.sh PROGRAM
+# Usage: close-with-box-open.sh PROGRAM
 # XCLOSE names the helper that asks a window to close.
 set -euo pipefail
 source "$(dirname "$0")/../support/xserver.sh"

@@ -5,21 +5,21 @@
 # empties the box for good (no syllable committed late into the emptied box); and the word
 # shown, typed whole with Enter while its last syllable is composed, is judged right (the word
 # and the score are read through the accessibility tree).
-# Usage: ime.sh PROGRAM ARTEFACT_DIR. Exits 77 (skipped) when ibus, ibus-hangul, the AT-SPI bus
+# Usage: input-method.sh PROGRAM ARTEFACT_DIR. Exits 77 (skipped) when ibus, ibus-hangul, the AT-SPI bus
 # or python3-pyatspi is missing.
 # Leaves composing.png, wrong.png, later.png and restarted.png in ARTEFACT_DIR.
+# The checks given to shows are evaluated on each shot, not here.
+# shellcheck disable=SC2016
 set -euo pipefail
 
 program=$1
 artefacts=$2
 
 source "$(dirname "$0")/../support/imetest.sh"
-if [[ -z ${IME_SH_PRIVATE_BUS:-} ]]; then
-    need_tools dbus-run-session ibus-daemon ibus gsettings
-    [[ -e /usr/share/ibus/component/hangul.xml ]] ||
-        { echo "SKIP: ibus-hangul is not installed" >&2; exit 77; }
-    on_private_bus "$0" "$@"
-fi
+need_tools ibus-daemon ibus gsettings
+need_file ibus-hangul /usr/share/ibus/component/hangul.xml
+need_atspi
+on_private_bus "$0" "$@"
 begin_ime_test
 
 start_xserver "$work" || fail "no X server"

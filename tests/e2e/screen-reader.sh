@@ -3,7 +3,7 @@
 # speech recorded in its debug log (no sound), and real key events play a short game. Checks
 # from what Orca said that it spoke the first word after the start, and the result, the score
 # and the new word after a right and after a wrong answer, and that it read the end-of-game box.
-# Usage: screenreader.sh PROGRAM ARTEFACT_DIR. Exits 77 (skipped) when Orca is missing.
+# Usage: screen-reader.sh PROGRAM ARTEFACT_DIR. Exits 77 (skipped) when Orca is missing.
 # Leaves speech.txt (every line Orca spoke) and orca.log (its debug log) in ARTEFACT_DIR.
 set -euo pipefail
 
@@ -12,12 +12,9 @@ artefacts=$2
 
 source "$(dirname "$0")/../support/xserver.sh"
 
-if [[ -z ${SCREENREADER_SH_PRIVATE_BUS:-} ]]; then
-    need_tools dbus-run-session orca xdotool
-    [[ -x /usr/libexec/at-spi-bus-launcher ]] ||
-        { echo "SKIP: at-spi2-core is not installed" >&2; exit 77; }
-    SCREENREADER_SH_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
+need_tools orca xdotool
+need_file at-spi2-core /usr/libexec/at-spi-bus-launcher
+on_private_bus "$0" "$@"
 
 mkdir -p "$artefacts"
 rm -f "$artefacts/speech.txt" "$artefacts/orca.log"
@@ -41,13 +38,14 @@ start_xserver "$work" || fail "no X server"
 bus_pid=$!
 orca_pid=
 stop_all() {
-    [[ -n $orca_pid ]] && kill "$orca_pid" 2>/dev/null || true
+    stop_process "$orca_pid"
     kill "$bus_pid" 2>/dev/null || true
     end_session
 }
 trap stop_all EXIT
-command -v gsettings >/dev/null &&
+if command -v gsettings >/dev/null; then
     gsettings set org.gnome.desktop.interface toolkit-accessibility true 2>/dev/null || true
+fi
 
 # No speech server and no sound: Orca then only logs what it would say.
 export SPEECHD_CMD=/bin/false

@@ -2,7 +2,7 @@
 # Types a whole word into the built drill through fcitx5-hangul (2-beolsik) on its own X server
 # and D-Bus session, with Enter pressed while the last syllable is still composed, and checks
 # that it is judged right. The word and the score are read through the accessibility tree.
-# Usage: ime-fcitx5.sh PROGRAM ARTEFACT_DIR. Exits 77 (skipped) when fcitx5, fcitx5-hangul or
+# Usage: input-method-fcitx5.sh PROGRAM ARTEFACT_DIR. Exits 77 (skipped) when fcitx5, fcitx5-hangul or
 # fcitx5's Qt 6 module (or the AT-SPI bus, python3-pyatspi) is missing. Leaves fcitx5.log in
 # ARTEFACT_DIR.
 set -euo pipefail
@@ -11,14 +11,12 @@ program=$1
 artefacts=$2
 
 source "$(dirname "$0")/../support/imetest.sh"
-if [[ -z ${IME_SH_PRIVATE_BUS:-} ]]; then
-    need_tools dbus-run-session fcitx5 xdotool
-    [[ -e /usr/share/fcitx5/addon/hangul.conf ]] ||
-        { echo "SKIP: fcitx5-hangul is not installed" >&2; exit 77; }
-    compgen -G "/usr/lib/*/qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplugin.so" \
-        >/dev/null || { echo "SKIP: fcitx5-frontend-qt6 is not installed" >&2; exit 77; }
-    on_private_bus "$0" "$@"
-fi
+need_tools fcitx5 xdotool
+need_file fcitx5-hangul /usr/share/fcitx5/addon/hangul.conf
+need_file fcitx5-frontend-qt6 \
+    "/usr/lib/*/qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplugin.so"
+need_atspi
+on_private_bus "$0" "$@"
 begin_ime_test
 
 # fcitx5 reads its settings from here: one group with Hangul, active from the first key.

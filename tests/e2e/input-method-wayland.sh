@@ -5,7 +5,7 @@
 # compositor is weston on the test's own X server (its headless back end has no keyboard, so
 # real key events could not reach it); keys go to weston's window with xdotool, and weston
 # passes them on to the drill. The word and the score are read through the accessibility tree.
-# Usage: ime-wayland.sh PROGRAM ARTEFACT_DIR. Exits 77 (skipped) when weston, Qt's Wayland
+# Usage: input-method-wayland.sh PROGRAM ARTEFACT_DIR. Exits 77 (skipped) when weston, Qt's Wayland
 # plugin, ibus, ibus-hangul, the AT-SPI bus or python3-pyatspi is missing. Leaves weston.log
 # and drill.log in ARTEFACT_DIR.
 set -euo pipefail
@@ -14,14 +14,11 @@ program=$1
 artefacts=$2
 
 source "$(dirname "$0")/../support/imetest.sh"
-if [[ -z ${IME_SH_PRIVATE_BUS:-} ]]; then
-    need_tools dbus-run-session weston ibus-daemon ibus gsettings xdotool
-    [[ -e /usr/share/ibus/component/hangul.xml ]] ||
-        { echo "SKIP: ibus-hangul is not installed" >&2; exit 77; }
-    compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" >/dev/null ||
-        { echo "SKIP: qt6-wayland is not installed" >&2; exit 77; }
-    on_private_bus "$0" "$@"
-fi
+need_tools weston ibus-daemon ibus gsettings xdotool
+need_file ibus-hangul /usr/share/ibus/component/hangul.xml
+need_file qt6-wayland "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so"
+need_atspi
+on_private_bus "$0" "$@"
 begin_ime_test
 
 export XDG_RUNTIME_DIR=$work/runtime
@@ -33,7 +30,7 @@ start_xserver "$work" || fail "no X server"
 weston_pid=
 stop_all() {
     ibus exit >/dev/null 2>&1 || true
-    [[ -n $weston_pid ]] && kill "$weston_pid" 2>/dev/null || true
+    stop_process "$weston_pid"
     end_session
 }
 trap stop_all EXIT

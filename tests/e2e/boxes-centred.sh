@@ -2,7 +2,7 @@
 # Ends two games of the built drill on its own X server, one with a score above ten and one
 # below, and measures where the two end-of-game boxes stand: their outer frame, title bar
 # included, must be centred on the screen's available area within 2 pixels.
-# Usage: boxes.sh PROGRAM ARTEFACT_DIR [openbox]. With "openbox" the script starts that window
+# Usage: boxes-centred.sh PROGRAM ARTEFACT_DIR [openbox]. With "openbox" the script starts that window
 # manager on the server first; without, there is none and the boxes have no frame.
 # Exits 77 (skipped) when a tool it needs is missing. Leaves message.png and question.png (the
 # screen with each box open) in ARTEFACT_DIR.
@@ -16,10 +16,11 @@ manager=${3:-}
 # test's server, nor its windows theirs: where it may (as root), the script keeps the servers'
 # socket folder private (not in a chroot, where / is no mount point to make private). Only
 # that folder: the program, this script and its artefacts may all be under /tmp.
-if [[ -z ${BOXES_SH_PRIVATE_SOCKETS:-} && $(id -u) -eq 0 ]] &&
+if [[ -z ${DRILL_PRIVATE_SOCKETS:-} && $(id -u) -eq 0 ]] &&
     unshare --mount --propagation private true 2>/dev/null; then
-    mkdir -p -m 1777 /tmp/.X11-unix
-    BOXES_SH_PRIVATE_SOCKETS=1 exec unshare --mount --propagation private \
+    [[ -d /tmp/.X11-unix ]] || mkdir -m 1777 /tmp/.X11-unix
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    DRILL_PRIVATE_SOCKETS=1 exec unshare --mount --propagation private \
         bash -c 'mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix && exec "$0" "$@"' "$0" "$@"
 fi
 
@@ -28,15 +29,9 @@ source "$(dirname "$0")/../support/xserver.sh"
 # The word to type is read through the accessibility bus, on a D-Bus session of our own, by the
 # system's Python (python3-pyatspi), which a python3 earlier on the PATH may not see.
 python=$(command -v /usr/bin/python3 python3 | head -1)
-if [[ -z ${BOXES_SH_PRIVATE_BUS:-} ]]; then
-    need_tools dbus-run-session xdotool xprop xwininfo import $manager
-    "$python" -c 'import pyatspi' 2>/dev/null ||
-        { echo "SKIP: python3-pyatspi is not installed" >&2; exit 77; }
-    # The accessibility bus keeps its socket there, apart from other sessions' buses.
-    XDG_RUNTIME_DIR=$(mktemp -d)
-    export XDG_RUNTIME_DIR
-    BOXES_SH_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
+need_tools xdotool xprop xwininfo import ${manager:+"$manager"}
+"$python" -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
+on_private_bus "$0" "$@"
 
 mkdir -p "$artefacts"
 begin_session
@@ -50,7 +45,7 @@ fail() {
 }
 
 stop_all() {
-    [[ -n $manager_pid ]] && kill "$manager_pid" 2>/dev/null || true
+    stop_process "$manager_pid"
     end_session
     rm -rf "$XDG_RUNTIME_DIR"
 }
@@ -100,7 +95,7 @@ available() {
 # centred STEP CAPTION: waits for the box, lets it settle where it goes, checks its outer
 # frame's centre against the available area's and saves the screen as STEP.png.
 centred() {
-    local box last= now x y w h ax ay aw ah dx dy
+    local box last='' now x y w h ax ay aw ah dx dy
     for _ in $(seq 300); do
         box=$(xdotool search --all --onlyvisible --pid "$drill_pid" --name "^$2\$" 2>/dev/null | head -1) &&
             [[ -n $box ]] && break
