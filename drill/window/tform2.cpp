@@ -49,8 +49,9 @@ try : QWidget(parent), m_applicationTitle(applicationTitle) {
     if (layoutProperty(*this, "Timer1.Enabled").toBool())
         Timer1->start();
 
-    chooseWindowFont();
-    const int textHeight = QFontMetrics(font()).height();
+    int textHeight = QFontMetrics(font()).height();
+    if (textHeight != designedTextHeight() && keepStandInOfDesignedHeight())
+        textHeight = QFontMetrics(font()).height();
     if (textHeight != designedTextHeight())
         scaleComponents(textHeight);
     // Auto-size labels take the size of their text from the start.
@@ -71,20 +72,25 @@ TForm2::~TForm2()
         Form2 = nullptr;
 }
 
+void TForm2::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The layout gives the window its font before it makes a single component, so a stand-in
+    // added here is the font every component is first laid out in: none is laid out twice.
+    if (event->type() == QEvent::FontChange && !m_fontChosen) {
+        m_fontChosen = true;
+        chooseWindowFont();
+    }
+}
+
 void TForm2::chooseWindowFont()
 {
     QFont windowFont = font();
     const QStringList installed = QFontDatabase::families();
     if (installed.contains(windowFont.family(), Qt::CaseInsensitive))
         return;
-    // The designed size in pixels, whatever the screen's resolution.
-    const int designedPixels =
-        qRound(windowFont.pointSizeF() * property("PixelsPerInch").toInt() / 72.0);
     for (const QString &standIn : TahomaStandIns) {
-        QFont candidate(standIn);
-        candidate.setPixelSize(designedPixels);
-        if (installed.contains(standIn) &&
-            QFontMetrics(candidate).height() == property("TextHeight").toInt()) {
+        if (installed.contains(standIn)) {
             // The family stays first; the stand-in serves where it is missing. Hangul still
             // comes from the platform's fallback for characters neither font has.
             windowFont.setFamilies({windowFont.family(), standIn});
@@ -92,6 +98,33 @@ void TForm2::chooseWindowFont()
             return;
         }
     }
+}
+
+bool TForm2::keepStandInOfDesignedHeight()
+{
+    QFont windowFont = font();
+    const QStringList families = windowFont.families();
+    if (families.size() < 2)
+        return false;
+    // The designed size in pixels, whatever the screen's resolution.
+    const int designedPixels =
+        qRound(windowFont.pointSizeF() * property("PixelsPerInch").toInt() / 72.0);
+    const QStringList installed = QFontDatabase::families();
+    QStringList kept{families.first()};
+    for (const QString &standIn : TahomaStandIns) {
+        QFont candidate(standIn);
+        candidate.setPixelSize(designedPixels);
+        if (installed.contains(standIn) &&
+            QFontMetrics(candidate).height() == designedTextHeight()) {
+            kept << standIn;
+            break;
+        }
+    }
+    if (kept == families)
+        return false;
+    windowFont.setFamilies(kept);
+    setFont(windowFont);
+    return true;
 }
 
 void TForm2::followKeyboardFocus()

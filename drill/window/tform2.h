@@ -50,9 +50,15 @@ public slots:
     void Edit1KeyPress(QChar &key);
     void Timer1Timer();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
-    // Keeps "Tahoma" as the window font; where it is missing, adds a stand-in with its metrics.
+    // Keeps "Tahoma" as the window font; where it is missing, adds the first stand-in installed.
     void chooseWindowFont();
+    // Where the window's text is not of the designed height, keeps a stand-in only if it has
+    // that height at the designed size, trying the next one otherwise; whether the font changed.
+    bool keepStandInOfDesignedHeight();
     // Scrolls the window to whichever component takes the keyboard focus.
     void followKeyboardFocus();
     // The frame the window manager is likely to give a box: the last box's, else this window's.
@@ -69,6 +75,7 @@ private:
     QString m_applicationTitle;
     accessibility::SpokenFeedback *m_speech = nullptr;
     QMargins m_boxFrame;
+    bool m_fontChosen = false;
 };
 
 // The one drill window of the program: set as its construction begins, cleared when it goes.

@@ -3,6 +3,7 @@
 // so that the same fonts are loaded.
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QWidget>
 
@@ -15,7 +16,18 @@ int main(int argc, char *argv[])
 
     QWidget window;
     window.setWindowTitle(u"Form2"_s);
-    window.setFont(QFont(u"Tahoma"_s, 8));
+    // The font the drill shows: Tahoma, or where it is missing the first of its stand-ins.
+    QFont font(u"Tahoma"_s, 8);
+    const QStringList installed = QFontDatabase::families();
+    if (!installed.contains(font.family(), Qt::CaseInsensitive)) {
+        for (const QString &standIn : {u"DejaVu Sans"_s, u"NanumGothic"_s}) {
+            if (installed.contains(standIn)) {
+                font.setFamilies({font.family(), standIn});
+                break;
+            }
+        }
+    }
+    window.setFont(font);
     window.resize(419, 266);
     QLabel label(u"점수"_s, &window);
     label.move(296, 16);

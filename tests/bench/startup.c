@@ -17,7 +17,8 @@
 #include <time.h>
 #include <unistd.h>
 
-enum { TimeoutMs = 30000 };
+/* Generous: a program run under callgrind takes some fifty times longer to start. */
+enum { TimeoutMs = 120000 };
 
 static double now_ms(void)
 {
