@@ -15,8 +15,7 @@ if [[ -z ${IME_SH_PRIVATE_BUS:-} ]]; then
     need_tools dbus-run-session fcitx5 xdotool
     [[ -e /usr/share/fcitx5/addon/hangul.conf ]] ||
         { echo "SKIP: fcitx5-hangul is not installed" >&2; exit 77; }
-    compgen -G "/usr/lib/*/qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplugin.so" \
-        >/dev/null || { echo "SKIP: fcitx5-frontend-qt6 is not installed" >&2; exit 77; }
+    need_qt_plugin platforminputcontexts fcitx5 fcitx5-frontend-qt6
     on_private_bus "$0" "$@"
 fi
 begin_ime_test

@@ -5,9 +5,9 @@
 # compositor is weston on the test's own X server (its headless back end has no keyboard, so
 # real key events could not reach it); keys go to weston's window with xdotool, and weston
 # passes them on to the drill. The word and the score are read through the accessibility tree.
-# Usage: ime-wayland.sh PROGRAM ARTEFACT_DIR. Exits 77 (skipped) when weston, Qt's Wayland
-# plugin, ibus, ibus-hangul, the AT-SPI bus or python3-pyatspi is missing. Leaves weston.log
-# and drill.log in ARTEFACT_DIR.
+# Usage: ime-wayland.sh PROGRAM ARTEFACT_DIR, with QTPLUGINS naming the qtplugins helper.
+# Exits 77 (skipped) when weston, Qt's Wayland plugin, ibus, ibus-hangul, the AT-SPI bus or
+# python3-pyatspi is missing. Leaves weston.log and drill.log in ARTEFACT_DIR.
 set -euo pipefail
 
 program=$1
@@ -18,8 +18,7 @@ if [[ -z ${IME_SH_PRIVATE_BUS:-} ]]; then
     need_tools dbus-run-session weston ibus-daemon ibus gsettings xdotool
     [[ -e /usr/share/ibus/component/hangul.xml ]] ||
         { echo "SKIP: ibus-hangul is not installed" >&2; exit 77; }
-    compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" >/dev/null ||
-        { echo "SKIP: qt6-wayland is not installed" >&2; exit 77; }
+    need_qt_plugin platforms wayland qt6-wayland
     on_private_bus "$0" "$@"
 fi
 begin_ime_test

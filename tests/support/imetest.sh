@@ -42,6 +42,16 @@ need_atspi() {
         { echo "SKIP: python3-pyatspi is not installed" >&2; exit 77; }
 }
 
+# need_qt_plugin KIND KEY PACKAGE: exits 77 (skipped) where Qt finds no plugin of KIND
+# (platforms, platforminputcontexts) that offers KEY; PACKAGE is the one that brings it. Qt is
+# asked through the qtplugins helper that QTPLUGINS names.
+need_qt_plugin() {
+    local keys
+    keys=$("${QTPLUGINS:-qtplugins}" "$1") || fail "qtplugins could not list Qt's $1 plugins"
+    grep -qxF "$2" <<<"$keys" ||
+        { echo "SKIP: $3 is not installed (Qt has no $1 plugin \"$2\")" >&2; exit 77; }
+}
+
 # start_atspi: has the session bus start its accessibility bus, as a desktop does on demand,
 # and the drill join it.
 start_atspi() {
