@@ -39,10 +39,11 @@ extern "C" void errorExit(j_common_ptr cinfo)
     std::longjmp(err.jump, 1);
 }
 
-// Lossless frames (SOF3, SOF11): libjpeg-turbo 3 decodes them, at 2 to 16 bits a sample, while
-// libjpeg-turbo 2 refuses them as soon as it meets their frame marker. They are refused here on
-// every version, at that same point and with that same message, so that a file gets one answer
-// whichever library the system has.
+// Lossless frames (SOF3, SOF11): libjpeg-turbo 3 reads them, at 2 to 16 bits a sample, but
+// gives 8-bit RGB rows only for those stored as RGB at 8 bits (no colour conversion, fewer bits
+// unscaled); libjpeg-turbo 2 refuses them as soon as it meets their frame marker. They are
+// refused here on every version, at that same point and with that same message, so that a file
+// gets one answer whichever library the system has.
 bool losslessFrame(int marker)
 {
     return marker == 0xC3 || marker == 0xCB;

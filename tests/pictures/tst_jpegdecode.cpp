@@ -59,9 +59,9 @@ QByteArray libjpegMessage(int code, std::initializer_list<int> parameters = {})
     return text;
 }
 
-// Picture 1 with another frame marker and sample precision in its frame header, and, with
-// losslessScan, the scan parameters of lossless coding (predictor 1, no point transform):
-// libjpeg-turbo 3 reads and decodes such a file.
+// Picture 1 with another frame marker and sample precision in its frame header and, with
+// losslessScan, the scan parameters of lossless coding (predictor 1, no point transform).
+// libjpeg-turbo 3 reads each of these headers; libjpeg-turbo 2 refuses them.
 QByteArray reframed(char marker, int precision, bool losslessScan = false)
 {
     QByteArray d = picture(1);
