@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 namespace jpeg {
 namespace {
@@ -11,8 +13,12 @@ namespace {
 // Refuse images whose bitmap would be absurdly large; a damaged header can claim 65500 x 65500.
 constexpr unsigned long long maxPixels = 1ULL << 26;
 
-// libjpeg's default error_exit calls exit() and its output_message writes to stderr. Ours jump
-// back to the member function that called into libjpeg, and keep the first warning's text.
+// The rows are read with jpeg_read_scanlines, whose samples have 8 bits.
+constexpr int samplePrecision = 8;
+
+// libjpeg's default error_exit calls exit() and its emit_message writes warnings to stderr.
+// Ours jump back to the member function that called into libjpeg, and keep the first warning's
+// text.
 struct ErrorManager
 {
     jpeg_error_mgr pub;
@@ -33,12 +39,27 @@ extern "C" void errorExit(j_common_ptr cinfo)
     std::longjmp(err.jump, 1);
 }
 
-// libjpeg calls this for the first warning only; it counts the rest in num_warnings.
-extern "C" void outputMessage(j_common_ptr cinfo)
+// Lossless frames (SOF3, SOF11): libjpeg-turbo 3 reads them, at 2 to 16 bits a sample, but
+// gives 8-bit RGB rows only for those stored as RGB at 8 bits (no colour conversion, fewer bits
+// unscaled); libjpeg-turbo 2 refuses them as soon as it meets their frame marker. They are
+// refused here on every version, at that same point and with that same message, so that a file
+// gets one answer whichever library the system has.
+bool losslessFrame(int marker)
 {
-    ErrorManager &err = errorManager(cinfo);
-    if (err.firstWarning[0] == '\0')
-        (*cinfo->err->format_message)(cinfo, err.firstWarning);
+    return marker == 0xC3 || marker == 0xCB;
+}
+
+// Warnings (level < 0) are data that libjpeg found corrupt or missing and works around; the
+// rest are trace messages, printed by the default only when asked for.
+extern "C" void emitMessage(j_common_ptr cinfo, int level)
+{
+    jpeg_error_mgr &err = *cinfo->err;
+    if (level < 0) {
+        if (err.num_warnings++ == 0)
+            (*err.format_message)(cinfo, errorManager(cinfo).firstWarning);
+    } else if (err.msg_code == JTRC_SOF && losslessFrame(err.msg_parm.i[0])) {
+        ERREXIT1(cinfo, JERR_SOF_UNSUPPORTED, err.msg_parm.i[0]);
+    }
 }
 
 // libjpeg's own message for this ("Empty input file") reads oddly for data held in memory.
@@ -59,7 +80,7 @@ public:
     {
         m_cinfo.err = jpeg_std_error(&m_err.pub);
         m_err.pub.error_exit = errorExit;
-        m_err.pub.output_message = outputMessage;
+        m_err.pub.emit_message = emitMessage;
     }
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
@@ -106,6 +127,10 @@ private:
         jpeg_create_decompress(&m_cinfo);
         jpeg_mem_src(&m_cinfo, m_data.data(), static_cast<unsigned long>(m_data.size()));
         jpeg_read_header(&m_cinfo, TRUE);
+        // libjpeg-turbo 2 refuses any other precision while reading the header; 3 reads 12-bit
+        // frames too, and refuses them only when they are read as 8-bit rows.
+        if (m_cinfo.data_precision != samplePrecision)
+            ERREXIT1(&m_cinfo, JERR_BAD_PRECISION, m_cinfo.data_precision);
         out.width = static_cast<int>(m_cinfo.image_width);
         out.height = static_cast<int>(m_cinfo.image_height);
         out.greyscale = m_cinfo.jpeg_color_space == JCS_GRAYSCALE;

@@ -33,7 +33,8 @@ struct Warnings
     std::string first; // libjpeg's message for the first one; empty when there was none
 };
 
-// Reads only the markers up to the first scan; no pixels are decoded.
+// Reads only the markers up to the first scan; no pixels are decoded. Lossless frames and
+// samples of other than 8 bits are refused here, as the oldest libjpeg-turbo in use does.
 Header readHeader(std::span<const unsigned char> data);
 
 // Where decodeInto puts the rows: called once with the image size, it returns the first row

@@ -13,8 +13,7 @@ artefacts=$2
 source "$(dirname "$0")/../support/imetest.sh"
 need_tools fcitx5 xdotool
 need_file fcitx5-hangul /usr/share/fcitx5/addon/hangul.conf
-need_file fcitx5-frontend-qt6 \
-    "/usr/lib/*/qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplugin.so"
+need_qt_plugin platforminputcontexts fcitx5 fcitx5-frontend-qt6
 need_atspi
 on_private_bus "$0" "$@"
 begin_ime_test

@@ -5,9 +5,9 @@
 # compositor is weston on the test's own X server (its headless back end has no keyboard, so
 # real key events could not reach it); keys go to weston's window with xdotool, and weston
 # passes them on to the drill. The word and the score are read through the accessibility tree.
-# Usage: input-method-wayland.sh PROGRAM ARTEFACT_DIR. Exits 77 (skipped) when weston, Qt's Wayland
-# plugin, ibus, ibus-hangul, the AT-SPI bus or python3-pyatspi is missing. Leaves weston.log
-# and drill.log in ARTEFACT_DIR.
+# Usage: input-method-wayland.sh PROGRAM ARTEFACT_DIR, with QTPLUGINS naming the qtplugins helper.
+# Exits 77 (skipped) when weston, Qt's Wayland plugin, ibus, ibus-hangul, the AT-SPI bus or
+# python3-pyatspi is missing. Leaves weston.log and drill.log in ARTEFACT_DIR.
 set -euo pipefail
 
 program=$1
@@ -16,7 +16,7 @@ artefacts=$2
 source "$(dirname "$0")/../support/imetest.sh"
 need_tools weston ibus-daemon ibus gsettings xdotool
 need_file ibus-hangul /usr/share/ibus/component/hangul.xml
-need_file qt6-wayland "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so"
+need_qt_plugin platforms wayland qt6-wayland
 need_atspi
 on_private_bus "$0" "$@"
 begin_ime_test

@@ -49,8 +49,8 @@ fi
 
 # No speech server and no sound: Orca then only logs what it would say.
 export SPEECHD_CMD=/bin/false
-"$(dirname "$0")/../support/orca-logged.py" "$artefacts/orca.log" -u "$work/orca" \
-    >"$work/orca.out" 2>&1 &
+# Its settings go to XDG_DATA_HOME: Orca 51 has no option for the folder (Orca 43's -u).
+"$(dirname "$0")/../support/orca-logged.py" "$artefacts/orca.log" >"$work/orca.out" 2>&1 &
 orca_pid=$!
 
 # spoken: every line Orca has spoken so far, one a line.

@@ -13,8 +13,13 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -38,12 +43,49 @@ QByteArray replacedAt(QByteArray d, qsizetype at, QByteArray with)
     return d.replace(at, with.size(), with);
 }
 
+// libjpeg's own text for one of its messages, from its message table: the wording changes
+// between versions ("progressive" became "progressive/lossless" in libjpeg-turbo 3).
+QByteArray libjpegMessage(int code, std::initializer_list<int> parameters = {})
+{
+    jpeg_error_mgr err{};
+    jpeg_std_error(&err);
+    err.msg_code = code;
+    int i = 0;
+    for (int parameter : parameters)
+        err.msg_parm.i[i++] = parameter;
+    jpeg_common_struct common{};
+    common.err = &err;
+    char text[JMSG_LENGTH_MAX];
+    (*err.format_message)(&common, text);
+    return text;
+}
+
+// Picture 1 with another frame marker and sample precision in its frame header and, with
+// losslessScan, the scan parameters of lossless coding (predictor 1, no point transform).
+// libjpeg-turbo 3 reads each of these headers; libjpeg-turbo 2 refuses them.
+QByteArray reframed(char marker, int precision, bool losslessScan = false)
+{
+    QByteArray d = picture(1);
+    const qsizetype sof = d.indexOf(QByteArray("\xFF\xC0", 2));
+    d[sof + 1] = marker;
+    d[sof + 4] = static_cast<char>(precision);
+    if (losslessScan)
+        d = replacedAt(d, scanStart(d) - 3, QByteArray("\x01\x00\x00", 3));
+    return d;
+}
+
 // The baseline frame marker turned into a progressive one: the header still reads, but the
 // scan's parameters are invalid for progressive coding, so decoding fails.
 QByteArray progressiveMislabelled()
 {
     QByteArray d = picture(2);
     return replacedAt(d, d.indexOf(QByteArray("\xFF\xC0", 2)), QByteArray("\xFF\xC2", 2));
+}
+
+// What libjpeg says when decoding progressiveMislabelled.
+QByteArray progressiveMislabelledMessage()
+{
+    return libjpegMessage(JERR_BAD_PROGRESSION, {0, 63, 0, 0});
 }
 
 // Picture 1 claiming 8192 x 8192 pixels: the largest size the decoder accepts, a 192 MiB
@@ -213,7 +255,7 @@ void JpegDecodeTest::pictureRemembersAFailedDecode()
             p.bitmap();
             QFAIL("decoding a broken scan succeeded");
         } catch (const jpeg::Error &e) {
-            QVERIFY(QByteArray(e.what()).contains("progressive"));
+            QCOMPARE(QByteArray(e.what()), progressiveMislabelledMessage());
             QCOMPARE(p.failure(), QString::fromUtf8(e.what()));
         }
     }
@@ -242,23 +284,30 @@ void JpegDecodeTest::pictureRemembersRunningOutOfMemory()
 void JpegDecodeTest::badHeaderIsRefusedWithLibjpegsMessage_data()
 {
     QTest::addColumn<QByteArray>("data");
-    QTest::addColumn<QByteArray>("message"); // part of libjpeg's message
+    QTest::addColumn<QByteArray>("message"); // the message or part of it; empty for any
     const QByteArray good = picture(1);
     const qsizetype sof = good.indexOf(QByteArray("\xFF\xC0", 2));
     QTest::newRow("empty") << QByteArray() << QByteArray("empty");
     QTest::newRow("first 100 bytes") << good.left(100) << QByteArray("");
     QTest::newRow("SOI only") << good.left(2) << QByteArray("");
     QTest::newRow("cut in the frame header") << good.left(sof + 6) << QByteArray("");
-    QTest::newRow("lossless frame marker")
-        << replacedAt(good, sof, QByteArray("\xFF\xC3", 2)) << QByteArray("SOF type 0xc3");
+    // What libjpeg-turbo 3 reads and libjpeg-turbo 2 does not: refused alike on both.
+    const QByteArray lossless = libjpegMessage(JERR_SOF_UNSUPPORTED, {0xC3});
+    QTest::newRow("lossless frame marker") << reframed('\xC3', 8) << lossless;
+    QTest::newRow("lossless frame and scan") << reframed('\xC3', 8, true) << lossless;
+    QTest::newRow("16-bit lossless frame and scan") << reframed('\xC3', 16, true) << lossless;
+    QTest::newRow("arithmetic lossless frame and scan")
+        << reframed('\xCB', 8, true) << libjpegMessage(JERR_SOF_UNSUPPORTED, {0xCB});
+    QTest::newRow("12-bit samples")
+        << reframed('\xC0', 12) << libjpegMessage(JERR_BAD_PRECISION, {12});
     QTest::newRow("frame length too short")
         << replacedAt(good, sof + 2, QByteArray("\x00\x05", 2)) << QByteArray("");
     QTest::newRow("zero width") << replacedAt(good, sof + 7, QByteArray("\x00\x00", 2))
                                 << QByteArray("");
-    QTest::newRow("PNG signature")
-        << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << QByteArray("Not a JPEG file");
+    QTest::newRow("PNG signature") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                                   << libjpegMessage(JERR_NO_SOI, {0x89, 'P'});
     QTest::newRow("text") << QByteArray("hello, this is not a picture\n")
-                          << QByteArray("Not a JPEG file");
+                          << libjpegMessage(JERR_NO_SOI, {'h', 'e'});
 }
 
 void JpegDecodeTest::badHeaderIsRefusedWithLibjpegsMessage()
@@ -287,10 +336,10 @@ void JpegDecodeTest::badScanFailsOnlyWhenDecoded_data()
     QTest::addColumn<QByteArray>("message");
     const QByteArray good = picture(1);
     QTest::newRow("scan parameters wrong for the frame")
-        << progressiveMislabelled() << QByteArray("Invalid progressive parameters");
+        << progressiveMislabelled() << progressiveMislabelledMessage();
     QTest::newRow("unknown marker inside the scan")
         << replacedAt(good, scanStart(good) + 3000, QByteArray("\xFF\x9B", 2))
-        << QByteArray("Unsupported marker type 0x9b");
+        << libjpegMessage(JERR_UNKNOWN_MARKER, {0x9B});
 }
 
 void JpegDecodeTest::badScanFailsOnlyWhenDecoded()
@@ -302,7 +351,7 @@ void JpegDecodeTest::badScanFailsOnlyWhenDecoded()
         decodeRgb(spanOf(data));
         QFAIL("decoded");
     } catch (const jpeg::Error &e) {
-        QVERIFY2(QByteArray(e.what()).contains(message), e.what());
+        QCOMPARE(QByteArray(e.what()), message);
     }
 }
 
@@ -320,7 +369,7 @@ void JpegDecodeTest::damagedScanStillGivesTheWholeBitmap_data()
         if (flipped[i] != '\xFF' && flipped[i - 1] != '\xFF' && x != '\xFF')
             flipped[i] = x;
     }
-    const QByteArray ended("Premature end of JPEG file");
+    const QByteArray ended = libjpegMessage(JWRN_JPEG_EOF);
     QTest::newRow("header only") << good.left(scan) << 0 << ended;
     QTest::newRow("half the file") << good.left(good.size() / 2) << 16 << ended;
     QTest::newRow("no EOI") << good.left(good.size() - 2) << 320 << ended;
@@ -355,7 +404,7 @@ void JpegDecodeTest::warningsReachTheProgramAndNotStderr()
     jpeg::Warnings warnings;
     QCOMPARE(stderrOf([&] { warnings = decodeRgb(spanOf(truncated)).warnings; }), QByteArray());
     QVERIFY(warnings.count > 0);
-    QCOMPARE(warnings.first, std::string("Premature end of JPEG file"));
+    QCOMPARE(QByteArray::fromStdString(warnings.first), libjpegMessage(JWRN_JPEG_EOF));
 
     // The program's own path: the damaged picture still shows, silently.
     const Picture p(truncated);

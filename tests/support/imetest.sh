@@ -34,6 +34,15 @@ need_atspi() {
     /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
 }
 
+# need_qt_plugin KIND KEY PACKAGE: exits 77 (skipped) where Qt finds no plugin of KIND
+# (platforms, platforminputcontexts) that offers KEY; PACKAGE is the one that brings it. Qt is
+# asked through the qtplugins helper that QTPLUGINS names.
+need_qt_plugin() {
+    local keys
+    keys=$("${QTPLUGINS:-qtplugins}" "$1") || fail "qtplugins could not list Qt's $1 plugins"
+    grep -qxF "$2" <<<"$keys" || skip "$3 is not installed (Qt has no $1 plugin \"$2\")"
+}
+
 # start_atspi: has the session bus start its accessibility bus, as a desktop does on demand,
 # and the drill join it.
 start_atspi() {

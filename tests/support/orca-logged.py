@@ -19,8 +19,19 @@ def open_line_buffered(file, mode="r", buffering=-1, *args, **kwargs):
 
 
 builtins.open = open_line_buffered
-launcher = runpy.run_path("/usr/bin/orca", run_name="orca_launcher")
-launcher["otherOrcas"] = lambda: []
-launcher["setProcessName"] = lambda name: None
+# run_path returns a copy of the launcher's globals: the replacements go into the globals its
+# functions read. Orca 43 names them otherOrcas and setProcessName, Orca 51 (Debian testing)
+# other_orcas and set_process_name.
+main = runpy.run_path("/usr/bin/orca", run_name="orca_launcher")["main"]
+launcher = main.__globals__
+for names, replacement in (
+    (("otherOrcas", "other_orcas"), lambda: []),
+    (("setProcessName", "set_process_name"), lambda name: True),
+):
+    found = [name for name in names if name in launcher]
+    if not found:
+        sys.exit(f"orca-logged.py: /usr/bin/orca has none of {', '.join(names)}")
+    for name in found:
+        launcher[name] = replacement
 sys.argv = ["orca", "--debug-file=" + debug_file] + sys.argv[2:]
-sys.exit(launcher["main"]())
+sys.exit(main())
