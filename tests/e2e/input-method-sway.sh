@@ -158,39 +158,17 @@ new_game() {
     fi
     score=0
     echo "new game: word '$(drill_word)'" | tee -a "$artefacts/typed.txt"
+    # The score shown stays the last game's until an answer: where it reads what a right one
+    # would make it, a wrong one first, so that each judgement shows.
+    [[ $(drill_score) != 1 ]] || judged "Enter on the empty box" "" wrong
 }
-new_game
-
 # in_time: a new game where this one is past two thirds: no answer may meet its end, where a
 # box takes the keyboard.
 in_time() { (($(drill_seconds) <= 13)) || new_game; }
 
-# Which way typing goes: the text-input-v3 object the drill enabled, and the input context that
-# has fcitx5's focus.
-qt=$(sed -n 's/.*libQt6Core\.so\.\([0-9.]*\).*/\1/p' <(
-    ldd "$program" | awk '/libQt6Core/ { print $3 }' | xargs readlink -f))
-for _ in $(seq 50); do
-    focused=$(fcitx5_contexts | grep 'focus:1' | head -n 1 | sed -n 's/.*frontend:\([^ ]*\).*/\1/p')
-    [[ -n $focused ]] && break
-    sleep 0.2
-done
-bound=$(grep -o 'wl_registry[@#][0-9]*\.bind([0-9]*, "zwp_text_input_manager_v[0-9]"' \
-    "$artefacts/drill.log" | sed 's/.*"\(.*\)"/\1/' | sort -u | paste -sd, -) || true
-grep -q 'zwp_text_input_v3[@#][0-9]*\.enable()' "$artefacts/drill.log" && enabled=yes || enabled=no
-echo "Qt $qt; text input bound: ${bound:-none}; text-input-v3 enabled: $enabled;" \
-    "fcitx5's focused input context: ${focused:-none}" | tee -a "$artefacts/typed.txt"
-if [[ $(printf '%s\n' "$qt" 6.7 | sort -V | head -n 1) == 6.7 ]]; then
-    [[ $enabled == yes && $focused == wayland_v2 ]] ||
-        fail "Qt $qt did not type through sway's text-input-v3 and fcitx5's input method"
-else
-    [[ $enabled == no && $focused == dbus ]] ||
-        fail "Qt $qt did not type through fcitx5's own module, the drill's choice where Qt cannot use sway's text input"
-fi
-
-# judged NAME KEYS EXPECTED: sends KEYS, then Enter, in one wtype call (each call is a new
-# virtual keyboard, and the first key from a new one may reach the drill only as held down), and
-# checks that the answer was judged as EXPECTED says (right or wrong): the score moves by one,
-# and the answer box is empty afterwards.
+# judged NAME KEYS EXPECTED: sends KEYS and then Enter in one wtype call, as from one keyboard
+# (each call makes a virtual keyboard of its own), and checks that the answer was judged as
+# EXPECTED says (right or wrong): the score moves by one, and the answer box is empty afterwards.
 judged() {
     local name=$1 keys=$2 expected=$3 word before after delta=-1 shown
     word=$(drill_word)
@@ -231,6 +209,30 @@ moves() {
     [[ $1 =~ ${vowel}[^koiOjpuPhynbmlEQW]${vowel} ||
         $1 =~ ${vowel}(rt|sw|sg|fr|fa|fq|ft|fx|fv|fg|qt)${vowel} ]]
 }
+
+new_game
+
+# Which way typing goes: the text-input-v3 object the drill enabled, and the input context that
+# has fcitx5's focus.
+qt=$(sed -n 's/.*libQt6Core\.so\.\([0-9.]*\).*/\1/p' <(
+    ldd "$program" | awk '/libQt6Core/ { print $3 }' | xargs readlink -f))
+for _ in $(seq 50); do
+    focused=$(fcitx5_contexts | grep 'focus:1' | head -n 1 | sed -n 's/.*frontend:\([^ ]*\).*/\1/p')
+    [[ -n $focused ]] && break
+    sleep 0.2
+done
+bound=$(grep -o 'wl_registry[@#][0-9]*\.bind([0-9]*, "zwp_text_input_manager_v[0-9]"' \
+    "$artefacts/drill.log" | sed 's/.*"\(.*\)"/\1/' | sort -u | paste -sd, -) || true
+grep -q 'zwp_text_input_v3[@#][0-9]*\.enable()' "$artefacts/drill.log" && enabled=yes || enabled=no
+echo "Qt $qt; text input bound: ${bound:-none}; text-input-v3 enabled: $enabled;" \
+    "fcitx5's focused input context: ${focused:-none}" | tee -a "$artefacts/typed.txt"
+if [[ $(printf '%s\n' "$qt" 6.7 | sort -V | head -n 1) == 6.7 ]]; then
+    [[ $enabled == yes && $focused == wayland_v2 ]] ||
+        fail "Qt $qt did not type through sway's text-input-v3 and fcitx5's input method"
+else
+    [[ $enabled == no && $focused == dbus ]] ||
+        fail "Qt $qt did not type through fcitx5's own module, the drill's choice where Qt cannot use sway's text input"
+fi
 
 in_time
 judged "Enter on the empty box" "" wrong
