@@ -4,6 +4,9 @@
 # drill's process.
 #   drill-atspi.py word       prints the word shown (the prompt label)
 #   drill-atspi.py score      prints the score text
+#   drill-atspi.py answer     prints the text of the answer box
+#   drill-atspi.py seconds    prints the seconds of the game gone by, from the time bar
+#   drill-atspi.py start      presses the start button through its accessible action
 #   drill-atspi.py keys WORD  prints the 2-beolsik (Dubeolsik) keys that type WORD, one a line
 import os
 import sys
@@ -24,12 +27,12 @@ def keys(word):
             print(part)
 
 
-def label(description):
+def component(wanted):
     import pyatspi
 
     def find(node):
         try:
-            if node.getRole() == pyatspi.ROLE_LABEL and node.description == description:
+            if wanted(pyatspi, node):
                 return node
             for child in node:
                 found = find(child)
@@ -45,9 +48,34 @@ def label(description):
             if app and app.get_process_id() == int(os.environ["DRILL_PID"]):
                 found = find(app)
                 if found:
-                    return found.name
+                    return found
         time.sleep(0.1)
     raise SystemExit("the drill's window is not in the accessibility tree")
+
+
+def label(description):
+    return component(
+        lambda pyatspi, node: node.getRole() == pyatspi.ROLE_LABEL and node.description == description
+    ).name
+
+
+def answer():
+    box = component(lambda pyatspi, node: node.getRole() == pyatspi.ROLE_TEXT and node.name == "답")
+    return box.queryText().getText(0, -1)
+
+
+def seconds():
+    bar = component(
+        lambda pyatspi, node: node.getRole() == pyatspi.ROLE_PROGRESS_BAR and node.name == "시간"
+    )
+    return int(bar.queryValue().currentValue)
+
+
+def start():
+    button = component(
+        lambda pyatspi, node: node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == "시작"
+    )
+    button.queryAction().doAction(0)
 
 
 if sys.argv[1] == "keys":
@@ -56,5 +84,11 @@ elif sys.argv[1] == "word":
     print(label("입력할 단어"))
 elif sys.argv[1] == "score":
     print(label("점수"))
+elif sys.argv[1] == "answer":
+    print(answer())
+elif sys.argv[1] == "seconds":
+    print(seconds())
+elif sys.argv[1] == "start":
+    start()
 else:
-    raise SystemExit("usage: drill-atspi.py word|score|keys WORD")
+    raise SystemExit("usage: drill-atspi.py word|score|answer|seconds|start|keys WORD")
