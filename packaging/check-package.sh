@@ -75,7 +75,7 @@ resolved=$(ldd "$program")
 for library in $needed; do
     path=$(awk -v lib="$library" '$1 == lib && $2 == "=>" {print $3}' <<<"$resolved")
     [[ -n $path && $path != not ]] || fail "ldd cannot find $library"
-    owner=$(owner_of "$path" | head -1 | cut -d: -f1) || fail "no installed package holds $path"
+    owner=$(owner_of "$path" | sed -n 1p | cut -d: -f1) || fail "no installed package holds $path"
     grep -qxF "$owner" <<<"$depends_names" ||
         fail "$library ($path) comes from $owner, which Depends does not name"
 done

@@ -27,8 +27,9 @@ fi
 source "$(dirname "$0")/../support/xserver.sh"
 
 # The word to type is read through the accessibility bus, on a D-Bus session of our own, by the
-# system's Python (python3-pyatspi), which a python3 earlier on the PATH may not see.
-python=$(command -v /usr/bin/python3 python3 | head -1)
+# system's Python (python3-pyatspi), which a python3 earlier on the PATH may not see. sed, not
+# head: under pipefail a head that stops reading fails the line.
+python=$(command -v /usr/bin/python3 python3 | sed -n 1p)
 need_tools xdotool xprop xwininfo import ${manager:+"$manager"}
 "$python" -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
 on_private_bus "$0" "$@"

@@ -74,7 +74,7 @@ env XDG_RUNTIME_DIR="$sway_runtime" WLR_BACKENDS=headless WLR_RENDERER=pixman \
 sway_pid=$!
 socket=
 for _ in $(seq 100); do
-    socket=$(compgen -G "$sway_runtime/wayland-[0-9]" | head -n 1) && break
+    socket=$(compgen -G "$sway_runtime/wayland-[0-9]" | sed -n 1p) && break
     sleep 0.1
 done
 [[ -S $socket ]] || fail "sway did not start: $(tail -n 5 "$artefacts/sway.log")"
@@ -214,7 +214,7 @@ new_game
 qt=$(sed -n 's/.*libQt6Core\.so\.\([0-9.]*\).*/\1/p' <(
     ldd "$program" | awk '/libQt6Core/ { print $3 }' | xargs readlink -f))
 for _ in $(seq 50); do
-    focused=$(fcitx5_contexts | grep 'focus:1' | head -n 1 | sed -n 's/.*frontend:\([^ ]*\).*/\1/p')
+    focused=$(fcitx5_contexts | grep 'focus:1' | sed -n 1p | sed -n 's/.*frontend:\([^ ]*\).*/\1/p')
     [[ -n $focused ]] && break
     sleep 0.2
 done
