@@ -18,32 +18,7 @@ need_atspi
 on_private_bus "$0" "$@"
 begin_ime_test
 
-# fcitx5 reads its settings from here: one group with Hangul, active from the first key.
-mkdir -p "$XDG_CONFIG_HOME/fcitx5/conf"
-cat >"$XDG_CONFIG_HOME/fcitx5/profile" <<'PROFILE'
-[Groups/0]
-Name=Default
-Default Layout=us
-DefaultIM=hangul
-
-[Groups/0/Items/0]
-Name=keyboard-us
-Layout=
-
-[Groups/0/Items/1]
-Name=hangul
-Layout=
-
-[GroupOrder]
-0=Default
-PROFILE
-cat >"$XDG_CONFIG_HOME/fcitx5/config" <<'CONFIG'
-[Behavior]
-ActiveByDefault=True
-CONFIG
-cat >"$XDG_CONFIG_HOME/fcitx5/conf/hangul.conf" <<'HANGUL'
-Keyboard=Dubeolsik
-HANGUL
+fcitx5_hangul_settings
 
 start_xserver "$work" || fail "no X server"
 

@@ -81,28 +81,7 @@ done
 export WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland
 unset DISPLAY
 
-# fcitx5 reads its settings from here: one group with Hangul in 2-beolsik, active from the
-# first key.
-mkdir -p "$XDG_CONFIG_HOME/fcitx5/conf"
-cat >"$XDG_CONFIG_HOME/fcitx5/profile" <<'PROFILE'
-[Groups/0]
-Name=Default
-Default Layout=us
-DefaultIM=hangul
-
-[Groups/0/Items/0]
-Name=keyboard-us
-Layout=
-
-[Groups/0/Items/1]
-Name=hangul
-Layout=
-
-[GroupOrder]
-0=Default
-PROFILE
-printf '[Behavior]\nActiveByDefault=True\n' >"$XDG_CONFIG_HOME/fcitx5/config"
-printf 'Keyboard=Dubeolsik\n' >"$XDG_CONFIG_HOME/fcitx5/conf/hangul.conf"
+fcitx5_hangul_settings
 
 # fcitx5's input contexts, one a line: "program:NAME frontend:FRONTEND ... focus:0|1". A call
 # to its name before it has taken it would have D-Bus start another one.

@@ -28,6 +28,31 @@ start_ibus_hangul() {
     [[ $(ibus engine) == hangul ]] || fail "ibus engine is $(ibus engine), not hangul"
 }
 
+# fcitx5_hangul_settings: writes the settings fcitx5 reads from XDG_CONFIG_HOME: one group with
+# Hangul in 2-beolsik, active from the first key.
+fcitx5_hangul_settings() {
+    mkdir -p "$XDG_CONFIG_HOME/fcitx5/conf"
+    cat >"$XDG_CONFIG_HOME/fcitx5/profile" <<'PROFILE'
+[Groups/0]
+Name=Default
+Default Layout=us
+DefaultIM=hangul
+
+[Groups/0/Items/0]
+Name=keyboard-us
+Layout=
+
+[Groups/0/Items/1]
+Name=hangul
+Layout=
+
+[GroupOrder]
+0=Default
+PROFILE
+    printf '[Behavior]\nActiveByDefault=True\n' >"$XDG_CONFIG_HOME/fcitx5/config"
+    printf 'Keyboard=Dubeolsik\n' >"$XDG_CONFIG_HOME/fcitx5/conf/hangul.conf"
+}
+
 # need_atspi: exits 77 (skipped) where the accessibility bus or python3-pyatspi is missing.
 need_atspi() {
     need_file at-spi2-core /usr/libexec/at-spi-bus-launcher
