@@ -12,10 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <mutex>
 #include <optional>
 #include <vector>
+#include <wayland-client.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -43,29 +44,14 @@ void passOn(const HeldMessage &message)
     previousHandler(message.type, context, message.text);
 }
 
-// The display libraries are those Qt's own platforms connect through; they are loaded here only
-// when the program is about to end, to tell a display that cannot be reached from another fault.
-template <typename T> T symbol(void *library, const char *name)
-{
-    return reinterpret_cast<T>(dlsym(library, name));
-}
-
+// Whether a display that Qt's own platforms would connect to can be opened: asked only when the
+// program is about to end, to tell a display that cannot be reached from another fault.
 bool xDisplayOpens()
 {
-    void *xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
-    if (!xcb)
-        return false;
-    const auto connect = symbol<void *(*)(const char *, int *)>(xcb, "xcb_connect");
-    const auto hasError = symbol<int (*)(void *)>(xcb, "xcb_connection_has_error");
-    const auto disconnect = symbol<void (*)(void *)>(xcb, "xcb_disconnect");
-    bool opens = false;
-    if (connect && hasError && disconnect) {
-        // A failed connection is an object too, and is given back the same way.
-        void *connection = connect(nullptr, nullptr);
-        opens = hasError(connection) == 0;
-        disconnect(connection);
-    }
-    dlclose(xcb);
+    // A failed connection is an object too, and is given back the same way.
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    const bool opens = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
     return opens;
 }
 
@@ -76,20 +62,11 @@ bool waylandDisplayOpens()
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") &&
         !qgetenv("WAYLAND_DISPLAY").startsWith('/'))
         return false;
-    void *wayland = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL);
-    if (!wayland)
+    wl_display *display = wl_display_connect(nullptr);
+    if (!display)
         return false;
-    const auto connect = symbol<void *(*)(const char *)>(wayland, "wl_display_connect");
-    const auto disconnect = symbol<void (*)(void *)>(wayland, "wl_display_disconnect");
-    bool opens = false;
-    if (connect && disconnect) {
-        if (void *display = connect(nullptr)) {
-            opens = true;
-            disconnect(display);
-        }
-    }
-    dlclose(wayland);
-    return opens;
+    wl_display_disconnect(display);
+    return true;
 }
 
 // The platform could not start. Where no display it could use can be opened, says so in one

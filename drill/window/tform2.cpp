@@ -85,15 +85,18 @@ void TForm2::changeEvent(QEvent *event)
 
 void TForm2::chooseWindowFont()
 {
-    QFont windowFont = font();
     const QStringList installed = QFontDatabase::families();
-    if (installed.contains(windowFont.family(), Qt::CaseInsensitive))
+    if (installed.contains(font().family(), Qt::CaseInsensitive))
         return;
     for (const QString &standIn : TahomaStandIns) {
         if (installed.contains(standIn)) {
-            // The family stays first; the stand-in serves where it is missing. Hangul still
-            // comes from the platform's fallback for characters neither font has.
-            windowFont.setFamilies({windowFont.family(), standIn});
+            // The stand-in alone, not behind the missing family: a family that is not installed
+            // sends Qt through fontconfig's whole fallback list for every script it draws, a
+            // cost the window would pay only to end at the stand-in. Hangul still comes from
+            // the platform's fallback for characters the stand-in lacks.
+            m_designedFamily = font().family();
+            QFont windowFont = font();
+            windowFont.setFamily(standIn);
             setFont(windowFont);
             return;
         }
@@ -102,27 +105,27 @@ void TForm2::chooseWindowFont()
 
 bool TForm2::keepStandInOfDesignedHeight()
 {
-    QFont windowFont = font();
-    const QStringList families = windowFont.families();
-    if (families.size() < 2)
+    if (m_designedFamily.isEmpty())
         return false;
     // The designed size in pixels, whatever the screen's resolution.
     const int designedPixels =
-        qRound(windowFont.pointSizeF() * property("PixelsPerInch").toInt() / 72.0);
+        qRound(font().pointSizeF() * property("PixelsPerInch").toInt() / 72.0);
     const QStringList installed = QFontDatabase::families();
-    QStringList kept{families.first()};
+    // No stand-in of the designed height: the layout's own family, as the desktop resolves it.
+    QString kept = m_designedFamily;
     for (const QString &standIn : TahomaStandIns) {
         QFont candidate(standIn);
         candidate.setPixelSize(designedPixels);
         if (installed.contains(standIn) &&
             QFontMetrics(candidate).height() == designedTextHeight()) {
-            kept << standIn;
+            kept = standIn;
             break;
         }
     }
-    if (kept == families)
+    if (kept == font().family())
         return false;
-    windowFont.setFamilies(kept);
+    QFont windowFont = font();
+    windowFont.setFamily(kept);
     setFont(windowFont);
     return true;
 }

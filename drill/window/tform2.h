@@ -54,7 +54,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // Keeps "Tahoma" as the window font; where it is missing, adds the first stand-in installed.
+    // Keeps "Tahoma" as the window font; where it is missing, the first stand-in installed
+    // takes its place.
     void chooseWindowFont();
     // Where the window's text is not of the designed height, keeps a stand-in only if it has
     // that height at the designed size, trying the next one otherwise; whether the font changed.
@@ -76,6 +77,8 @@ private:
     accessibility::SpokenFeedback *m_speech = nullptr;
     QMargins m_boxFrame;
     bool m_fontChosen = false;
+    // The layout's font family where a stand-in took its place, else empty.
+    QString m_designedFamily;
 };
 
 // The one drill window of the program: set as its construction begins, cleared when it goes.

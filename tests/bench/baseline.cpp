@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
     if (!installed.contains(font.family(), Qt::CaseInsensitive)) {
         for (const QString &standIn : {u"DejaVu Sans"_s, u"NanumGothic"_s}) {
             if (installed.contains(standIn)) {
-                font.setFamilies({font.family(), standIn});
+                font.setFamily(standIn);
                 break;
             }
         }

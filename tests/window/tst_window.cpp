@@ -97,8 +97,8 @@ private slots:
     {
         QCOMPARE(form->windowTitle(), u"Form2"_s);
         QCOMPARE(form->size(), QSize(419, 266));
-        // Tahoma, 8 points: 11 pixels at 96 dots per inch, 13 pixels of text height.
-        QCOMPARE(form->font().family(), u"Tahoma"_s);
+        // 8 points: 11 pixels at 96 dots per inch, 13 pixels of text height.
+        QCOMPARE(form->font().pointSize(), 8);
         QCOMPARE(QFontInfo(form->font()).pixelSize(), 11);
         QCOMPARE(form->Edit1->fontMetrics().height(), 13);
         // The button face colour of the system, on the window and behind the labels.
@@ -125,7 +125,9 @@ private slots:
     void windowFontIsTahomaOrAStandInWithItsLineHeight()
     {
         const QFontInfo used(form->font());
-        QCOMPARE(form->font().family(), u"Tahoma"_s);
+        // Tahoma where it is installed; else a stand-in, which is then the window font itself.
+        const bool tahomaInstalled = QFontDatabase::families().contains(u"Tahoma"_s);
+        QCOMPARE(form->font().family(), tahomaInstalled ? u"Tahoma"_s : used.family());
         QVERIFY2(
             QStringList({u"Tahoma"_s, u"DejaVu Sans"_s, u"NanumGothic"_s}).contains(used.family()),
             qPrintable(used.family()));
