@@ -44,6 +44,18 @@ void passOn(const HeldMessage &message)
     previousHandler(message.type, context, message.text);
 }
 
+// Passes on, in order, the messages held back so far.
+void passOnHeld()
+{
+    std::vector<HeldMessage> messages;
+    {
+        const std::lock_guard lock(heldLock);
+        messages.swap(held);
+    }
+    for (const HeldMessage &message : messages)
+        passOn(message);
+}
+
 // Whether a display that Qt's own platforms would connect to can be opened: asked only when the
 // program is about to end, to tell a display that cannot be reached from another fault.
 bool xDisplayOpens()
@@ -95,12 +107,7 @@ bool waylandDisplayOpens()
                      programName, reason.constData());
         std::_Exit(EXIT_FAILURE);
     }
-    {
-        const std::lock_guard lock(heldLock);
-        for (const HeldMessage &message : held)
-            passOn(message);
-        held.clear();
-    }
+    passOnHeld();
     previousHandler(QtFatalMsg, context, text);
     std::_Exit(EXIT_FAILURE);
 }
@@ -136,13 +143,7 @@ void PlatformStart::started()
     if (!previousHandler)
         return;
     qInstallMessageHandler(previousHandler);
-    std::vector<HeldMessage> messages;
-    {
-        const std::lock_guard lock(heldLock);
-        messages.swap(held);
-    }
-    for (const HeldMessage &message : messages)
-        passOn(message);
+    passOnHeld();
     previousHandler = nullptr;
 }
 

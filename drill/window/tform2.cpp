@@ -49,10 +49,11 @@ try : QWidget(parent), m_applicationTitle(applicationTitle) {
     if (layoutProperty(*this, "Timer1.Enabled").toBool())
         Timer1->start();
 
+    const int designed = designedTextHeight();
     int textHeight = QFontMetrics(font()).height();
-    if (textHeight != designedTextHeight() && keepStandInOfDesignedHeight())
+    if (textHeight != designed && keepStandInOfDesignedHeight())
         textHeight = QFontMetrics(font()).height();
-    if (textHeight != designedTextHeight())
+    if (textHeight != designed)
         scaleComponents(textHeight);
     // Auto-size labels take the size of their text from the start.
     for (QLabel *label : {Label1, Label2, Label3})
@@ -109,7 +110,7 @@ bool TForm2::keepStandInOfDesignedHeight()
         return false;
     // The designed size in pixels, whatever the screen's resolution.
     const int designedPixels =
-        qRound(font().pointSizeF() * property("PixelsPerInch").toInt() / 72.0);
+        qRound(font().pointSizeF() * layoutProperty(*this, "PixelsPerInch").toInt() / 72.0);
     const QStringList installed = QFontDatabase::families();
     // No stand-in of the designed height: the layout's own family, as the desktop resolves it.
     QString kept = m_designedFamily;
