@@ -64,8 +64,16 @@ exec fcitx5 --disable=all --enable=dbus,dbusfrontend,keyboard,hangul,wayland,way
     >>'$artefacts/fcitx5.log' 2>&1
 SCRIPT
 chmod +x "$work/input-method"
+# KWin 5.27 comes with a file capability (cap_sys_resource) that a container may keep from its
+# processes, and then it cannot be started at all: a copy has none, and needs none to run.
+kwin=kwin_wayland
+if ! kwin_wayland --version >/dev/null 2>&1; then
+    cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
+    kwin=$work/kwin_wayland
+    "$kwin" --version >/dev/null 2>&1 || fail "kwin_wayland does not start: $(kwin_wayland --version 2>&1)"
+fi
 # KWin 6 offers its fake input only to the clients it trusts; kwinkeys is none of them.
-env KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 kwin_wayland --virtual --no-lockscreen \
+env KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 "$kwin" --virtual --no-lockscreen \
     --no-global-shortcuts --socket drill-kwin --inputmethod "$work/input-method" \
     >"$artefacts/kwin.log" 2>&1 &
 kwin_pid=$!
