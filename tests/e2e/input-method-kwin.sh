@@ -21,7 +21,8 @@ artefacts=$2
 source "$(dirname "$0")/../support/imetest.sh"
 need_tools kwin_wayland fcitx5
 [[ -n ${KWINKEYS:-} && -x ${KWINKEYS:-} ]] ||
-    skip "kwinkeys was not built: libwayland-bin (wayland-scanner) or plasma-wayland-protocols (fake-input.xml) is not installed"
+    skip "kwinkeys was not built: libwayland-bin (wayland-scanner) or" \
+        "plasma-wayland-protocols (fake-input.xml) is not installed"
 need_file fcitx5-hangul /usr/share/fcitx5/addon/hangul.conf
 need_file fcitx5 /usr/share/fcitx5/addon/waylandim.conf
 need_qt_plugin platforms wayland qt6-wayland

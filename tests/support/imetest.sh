@@ -62,6 +62,7 @@ fcitx5_contexts() {
     dbus-send --session --print-reply=literal --dest=org.fcitx.Fcitx5 /controller \
         org.fcitx.Fcitx.Controller1.DebugInfo 2>/dev/null | sed -n 's/^ *IC \[[0-9a-f]*\] //p'
 }
+
 # qt_of PROGRAM: the version of the Qt that PROGRAM runs on.
 qt_of() {
     sed -n 's/.*libQt6Core\.so\.\([0-9.]*\).*/\1/p' <(
@@ -188,8 +189,9 @@ new_game() {
 in_time() { (($(drill_seconds) <= 13)) || new_game; }
 
 # judged NAME KEYS EXPECTED: sends KEYS and then Enter in one send_keys call, as from one
-# keyboard (each wtype call makes a virtual keyboard of its own), and checks that the answer was judged as
-# EXPECTED says (right or wrong): the score moves by one, and the answer box is empty afterwards.
+# keyboard (each wtype call makes a virtual keyboard of its own), and checks that the answer was
+# judged as EXPECTED says (right or wrong): the score moves by one, and the answer box is empty
+# afterwards.
 judged() {
     local name=$1 keys=$2 expected=$3 word before after delta=-1 shown
     word=$(drill_word)
