@@ -33,6 +33,7 @@ if [[ $(id -u) -eq 0 ]]; then
 fi
 on_private_bus "$0" "$@"
 begin_ime_test
+send_keys=(wtype)
 : >"$artefacts/typed.txt"
 
 sway_pid=
@@ -110,99 +111,21 @@ WAYLAND_DEBUG=client QT_QPA_PLATFORM=wayland "$program" >"$artefacts/drill.log" 
 drill_pid=$!
 drill_word >/dev/null || fail "the drill did not start"
 
-drill_answer() { DRILL_PID=$drill_pid /usr/bin/python3 "$support_dir/drill-atspi.py" answer 2>/dev/null; }
-
-drill_seconds() { DRILL_PID=$drill_pid /usr/bin/python3 "$support_dir/drill-atspi.py" seconds 2>/dev/null; }
-
-# new_game: presses the start button through its accessible action and waits for the game to
-# start (its time bar back at the start). A key that fcitx5 passes on unused, as it does Space
-# and Enter on the button, reaches the drill from a keyboard of fcitx5's own, which sway may
-# announce with the key already down, and Qt rightly takes no press from that.
-new_game() {
-    local before
-    # Before the first game its time bar is at the start already.
-    before=99
-    [[ $(drill_word) != Label1 ]] && before=$(drill_seconds)
-    DRILL_PID=$drill_pid /usr/bin/python3 "$support_dir/drill-atspi.py" start ||
-        fail "the start button could not be pressed"
-    for _ in $(seq 50); do
-        [[ $(drill_word) != Label1 ]] && (($(drill_seconds) < before)) && break
-        sleep 0.2
-    done
-    if [[ $(drill_word) == Label1 ]] || (($(drill_seconds) >= before)); then
-        fail "the start button started no game"
-    fi
-    score=0
-    echo "new game: word '$(drill_word)'" | tee -a "$artefacts/typed.txt"
-    # The score shown stays the last game's until an answer: where it reads what a right one
-    # would make it, a wrong one first, so that each judgement shows.
-    [[ $(drill_score) != 1 ]] || judged "Enter on the empty box" "" wrong
-}
-# in_time: a new game where this one is past two thirds: no answer may meet its end, where a
-# box takes the keyboard.
-in_time() { (($(drill_seconds) <= 13)) || new_game; }
-
-# judged NAME KEYS EXPECTED: sends KEYS and then Enter in one wtype call, as from one keyboard
-# (each call makes a virtual keyboard of its own), and checks that the answer was judged as
-# EXPECTED says (right or wrong): the score moves by one, and the answer box is empty afterwards.
-judged() {
-    local name=$1 keys=$2 expected=$3 word before after delta=-1 shown
-    word=$(drill_word)
-    before=$score
-    [[ $expected == right ]] && delta=1
-    score=$((before + delta))
-    # The keys 60 ms apart, a space in KEYS standing for Backspace; Enter once the last
-    # syllable has been composed a while.
-    local -a sent=(-d 60) parts
-    local part
-    if [[ -n $keys ]]; then
-        read -ra parts <<<"$keys"
-        sent+=("${parts[0]}")
-        for part in "${parts[@]:1}"; do sent+=(-k BackSpace "$part"); done
-        sent+=(-s 300)
-    fi
-    wtype "${sent[@]}" -k Return
-    if ! score_becomes "$score"; then
-        echo "$name: '$keys' + Enter for '$word': the score reads $(drill_score), not $score" \
-            >>"$artefacts/typed.txt"
-        fail "$name: typing '$keys' and Enter for '$word' was not judged $expected"
-    fi
-    after=$(drill_answer)
-    shown=$(drill_word)
-    echo "$name: word '$word', keys '$keys' + Enter: judged $expected, score $before -> $score," \
-        "answer box '${after}', next word '$shown'" | tee -a "$artefacts/typed.txt"
-    [[ -z $after ]] || fail "$name: the answer box holds '$after' after Enter"
-}
-
-# keys_of WORD: its 2-beolsik keys in one string.
-keys_of() { /usr/bin/python3 "$support_dir/drill-atspi.py" keys "$1" | tr -d '\n'; }
-
-# moves KEYS: whether a final consonant moves on to start the next syllable when a vowel follows
-# it: 입 + ㅕ is 이벼, 읿 + ㅕ is 일벼. The 2-beolsik vowel keys are koiOjpuPhynbml; ㄸ ㅃ ㅉ
-# (E Q W) are never finals.
-moves() {
-    local vowel='[koiOjpuPhynbml]'
-    [[ $1 =~ ${vowel}[^koiOjpuPhynbmlEQW]${vowel} ||
-        $1 =~ ${vowel}(rt|sw|sg|fr|fa|fq|ft|fx|fv|fg|qt)${vowel} ]]
-}
-
 new_game
 
 # Which way typing goes: the text-input-v3 object the drill enabled, and the input context that
 # has fcitx5's focus.
-qt=$(sed -n 's/.*libQt6Core\.so\.\([0-9.]*\).*/\1/p' <(
-    ldd "$program" | awk '/libQt6Core/ { print $3 }' | xargs readlink -f))
+qt=$(qt_of "$program")
 for _ in $(seq 50); do
     focused=$(fcitx5_contexts | grep 'focus:1' | sed -n 1p | sed -n 's/.*frontend:\([^ ]*\).*/\1/p')
     [[ -n $focused ]] && break
     sleep 0.2
 done
-bound=$(grep -o 'wl_registry[@#][0-9]*\.bind([0-9]*, "zwp_text_input_manager_v[0-9]"' \
-    "$artefacts/drill.log" | sed 's/.*"\(.*\)"/\1/' | sort -u | paste -sd, -) || true
-grep -q 'zwp_text_input_v3[@#][0-9]*\.enable()' "$artefacts/drill.log" && enabled=yes || enabled=no
+bound=$(text_inputs_bound)
+enabled=$(text_input_v3_enabled)
 echo "Qt $qt; text input bound: ${bound:-none}; text-input-v3 enabled: $enabled;" \
     "fcitx5's focused input context: ${focused:-none}" | tee -a "$artefacts/typed.txt"
-if [[ $(printf '%s\n' "$qt" 6.7 | sort -V | head -n 1) == 6.7 ]]; then
+if speaks_text_input_v3 "$qt"; then
     [[ $enabled == yes && $focused == wayland_v2 ]] ||
         fail "Qt $qt did not type through sway's text-input-v3 and fcitx5's input method"
 else
@@ -210,34 +133,5 @@ else
         fail "Qt $qt did not type through fcitx5's own module, the drill's choice where Qt cannot use sway's text input"
 fi
 
-in_time
-judged "Enter on the empty box" "" wrong
-
-# Whole words, the second with Backspace inside its last syllable (a wrong vowel after its
-# initial consonant, taken back), until one in which a final consonant moves on has come: 11
-# of the 15 words have one, and this stops after 8 words.
-moved=
-for step in $(seq 8); do
-    in_time
-    word=$(drill_word)
-    keys=$(keys_of "$word")
-    if ((step == 2)); then
-        last=$(keys_of "${word: -1}")
-        judged "Backspace inside the last syllable" "${keys%"$last"}${last:0:1}l ${last:1}" right
-    elif moves "$keys"; then
-        judged "whole word, a final consonant moving on" "$keys" right
-        moved=yes
-    else
-        judged "whole word" "$keys" right
-    fi
-    ((step >= 2)) && [[ -n $moved ]] && break
-done
-[[ -n $moved ]] || fail "no word in which a final consonant moves on came up"
-
-# A syllable committed late would land in the emptied box.
-sleep 1.5
-after=$(drill_answer)
-[[ -z $after ]] || fail "the answer box holds '$after' 1.5 s after the last Enter"
-
-kill -0 "$drill_pid" || fail "the drill ended during the game"
+types_words
 echo "1 passed, 0 failed"
