@@ -20,7 +20,8 @@ artefacts=$2
 source "$(dirname "$0")/../support/imetest.sh"
 need_tools gnome-shell ibus-daemon ibus gsettings gdbus dbus-daemon
 need_file ibus-hangul /usr/share/ibus/component/hangul.xml
-/usr/bin/python3 -c 'from gi.repository import Gio' 2>/dev/null || skip "python3-gi is not installed"
+/usr/bin/python3 -c 'from gi.repository import Gio' 2>/dev/null ||
+    skip "python3-gi is not installed"
 need_qt_plugin platforms wayland qt6-wayland
 need_qt_plugin platforminputcontexts ibus "Qt's ibus module"
 need_atspi
@@ -127,7 +128,8 @@ new_game
 qt=$(qt_of "$program")
 focused=
 for _ in $(seq 50); do
-    focused=$(context_number "$(ibus_call CurrentInputContext 2>/dev/null)") && [[ -n $focused ]] && break
+    focused=$(context_number "$(ibus_call CurrentInputContext 2>/dev/null)")
+    [[ -n $focused ]] && break
     sleep 0.2
 done
 if [[ -z $focused ]]; then
@@ -147,7 +149,8 @@ if speaks_text_input_v3 "$qt"; then
         fail "Qt $qt did not type through gnome-shell's text-input-v3 and its ibus input context"
 else
     [[ $enabled == no && $owner == drill ]] ||
-        fail "Qt $qt did not type through Qt's ibus module, the drill's choice where Qt cannot use gnome-shell's text input"
+        fail "Qt $qt did not type through Qt's ibus module, the drill's choice where Qt" \
+            "cannot use gnome-shell's text input"
 fi
 
 types_words

@@ -174,8 +174,9 @@ new_game() {
 in_time() { (($(drill_seconds) <= 13)) || new_game; }
 
 # judged NAME KEYS EXPECTED: sends KEYS and then Enter in one call of the key sender, as from
-# one keyboard (each call makes a virtual keyboard of its own), and checks that the answer was judged as
-# EXPECTED says (right or wrong): the score moves by one, and the answer box is empty afterwards.
+# one keyboard (wtype makes a virtual keyboard for each call), and checks that the answer was
+# judged as EXPECTED says (right or wrong): the score moves by one, and the answer box is empty
+# afterwards.
 judged() {
     local name=$1 keys=$2 expected=$3 word before after delta=-1 shown
     word=$(drill_word)

@@ -71,7 +71,8 @@ def serve(path):
 
     def press(keysym):
         for pressed in (True, False):
-            call(session, interface, "NotifyKeyboardKeysym", GLib.Variant("(ub)", (keysym, pressed)))
+            call(session, interface, "NotifyKeyboardKeysym",
+                 GLib.Variant("(ub)", (keysym, pressed)))
 
     # The keyboard comes with its first key: Shift alone types nothing.
     press(SHIFT)
@@ -116,4 +117,5 @@ if len(sys.argv) >= 3 and sys.argv[1] == "serve":
 elif len(sys.argv) >= 3 and sys.argv[1] == "send":
     send(sys.argv[2], sys.argv[3:])
 else:
-    raise SystemExit("usage: mutter-keys.py serve SOCKET | send SOCKET [-d MS] [TEXT | -k KEY | -s MS]...")
+    raise SystemExit(
+        "usage: mutter-keys.py serve SOCKET | send SOCKET [-d MS] [TEXT | -k KEY | -s MS]...")
