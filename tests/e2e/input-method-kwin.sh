@@ -7,7 +7,7 @@
 # text-input v1, v2 and v3, and Qt 6.8 takes v2); an older Qt is sent by the drill to fcitx5's
 # own module on D-Bus. The test says which way it went (from the drill's Wayland messages and
 # fcitx5's list of input contexts) and checks it is the way for the Qt in use, then plays the
-# words as the sway test does (plays_words).
+# words as the sway test does (types_words).
 # Usage: input-method-kwin.sh PROGRAM ARTEFACT_DIR. Exits 77 (skipped) when KWin, kwinkeys (it
 # needs wayland-scanner and KWin's fake-input.xml to build), fcitx5, fcitx5-hangul, fcitx5's Qt 6
 # module, Qt's Wayland plugin, the AT-SPI bus or python3-pyatspi is missing. Leaves kwin.log,
@@ -113,13 +113,11 @@ for _ in $(seq 50); do
     [[ -n $focused ]] && break
     sleep 0.2
 done
-bound=$(grep -o 'wl_registry[@#][0-9]*\.bind([0-9]*, "zwp_text_input_manager_v[0-9]"' \
-    "$artefacts/drill.log" | sed 's/.*"\(.*\)"/\1/' | sort -u | paste -sd, -) || true
-enabled=$(grep -o 'zwp_text_input_v[0-9][@#][0-9]*\.enable(' "$artefacts/drill.log" |
-    sed 's/[@#].*//' | sort -u | paste -sd, -) || true
+bound=$(text_inputs_bound)
+enabled=$(text_inputs_enabled)
 echo "Qt $qt; text input bound: ${bound:-none}; text input enabled: ${enabled:-none};" \
     "fcitx5's focused input context: ${focused:-none}" | tee -a "$artefacts/typed.txt"
-if [[ $(printf '%s\n' "$qt" 6.7 | sort -V | head -n 1) == 6.7 ]]; then
+if through_compositor "$qt"; then
     [[ -n $enabled && $enabled != *,* && $focused == wayland ]] ||
         fail "Qt $qt did not type through one of KWin's text inputs and fcitx5's input method"
 else
@@ -127,7 +125,5 @@ else
         fail "Qt $qt did not type through fcitx5's own module, the drill's choice where Qt is older than 6.7"
 fi
 
-plays_words
-
-kill -0 "$drill_pid" || fail "the drill ended during the game"
+types_words
 echo "1 passed, 0 failed"

@@ -100,7 +100,7 @@ WAYLAND_DEBUG=client QT_QPA_PLATFORM=wayland "$program" >"$artefacts/drill.log" 
 drill_pid=$!
 drill_word >/dev/null || fail "the drill did not start"
 
-# Keys as from one keyboard, for judged.
+# Each wtype call makes a virtual keyboard of its own.
 send_keys() { wtype "$@"; }
 
 new_game
@@ -113,20 +113,17 @@ for _ in $(seq 50); do
     [[ -n $focused ]] && break
     sleep 0.2
 done
-bound=$(grep -o 'wl_registry[@#][0-9]*\.bind([0-9]*, "zwp_text_input_manager_v[0-9]"' \
-    "$artefacts/drill.log" | sed 's/.*"\(.*\)"/\1/' | sort -u | paste -sd, -) || true
-grep -q 'zwp_text_input_v3[@#][0-9]*\.enable()' "$artefacts/drill.log" && enabled=yes || enabled=no
-echo "Qt $qt; text input bound: ${bound:-none}; text-input-v3 enabled: $enabled;" \
+bound=$(text_inputs_bound)
+enabled=$(text_inputs_enabled)
+echo "Qt $qt; text input bound: ${bound:-none}; text input enabled: ${enabled:-none};" \
     "fcitx5's focused input context: ${focused:-none}" | tee -a "$artefacts/typed.txt"
-if [[ $(printf '%s\n' "$qt" 6.7 | sort -V | head -n 1) == 6.7 ]]; then
-    [[ $enabled == yes && $focused == wayland_v2 ]] ||
+if through_compositor "$qt"; then
+    [[ $enabled == zwp_text_input_v3 && $focused == wayland_v2 ]] ||
         fail "Qt $qt did not type through sway's text-input-v3 and fcitx5's input method"
 else
-    [[ $enabled == no && $focused == dbus ]] ||
+    [[ -z $enabled && $focused == dbus ]] ||
         fail "Qt $qt did not type through fcitx5's own module, the drill's choice where Qt cannot use sway's text input"
 fi
 
-plays_words
-
-kill -0 "$drill_pid" || fail "the drill ended during the game"
+types_words
 echo "1 passed, 0 failed"

@@ -63,12 +63,6 @@ fcitx5_contexts() {
         org.fcitx.Fcitx.Controller1.DebugInfo 2>/dev/null | sed -n 's/^ *IC \[[0-9a-f]*\] //p'
 }
 
-# qt_of PROGRAM: the version of the Qt that PROGRAM runs on.
-qt_of() {
-    sed -n 's/.*libQt6Core\.so\.\([0-9.]*\).*/\1/p' <(
-        ldd "$1" | awk '/libQt6Core/ { print $3 }' | xargs readlink -f)
-}
-
 # need_atspi: exits 77 (skipped) where the accessibility bus or python3-pyatspi is missing.
 need_atspi() {
     need_file at-spi2-core /usr/libexec/at-spi-bus-launcher
@@ -151,19 +145,20 @@ starts_game() {
     return 1
 }
 
-# Playing games through the accessibility tree, for the tests that type through a compositor.
-# They define fail (which may say more), send_keys (wtype's arguments: text, -k KEY, -d MS,
-# -s MS; the keys of one call come as from one keyboard), drill_pid and artefacts, where
-# typed.txt records what was typed and judged; judged keeps the score in score.
+# The typing checks of the tests that type through a compositor's input method. The test
+# defines send_keys, which presses keys as from one keyboard, taking wtype's arguments (-d MS
+# between keys, TEXT, -k KEYNAME, -s MS); defines `fail`; and has started the drill
+# (drill_pid), its Wayland messages in $artefacts/drill.log.
 
 drill_answer() { DRILL_PID=$drill_pid /usr/bin/python3 "$support_dir/drill-atspi.py" answer 2>/dev/null; }
 
 drill_seconds() { DRILL_PID=$drill_pid /usr/bin/python3 "$support_dir/drill-atspi.py" seconds 2>/dev/null; }
 
 # new_game: presses the start button through its accessible action and waits for the game to
-# start (its time bar back at the start). A key that fcitx5 passes on unused, as it does Space
-# and Enter on the button, reaches the drill from a keyboard of fcitx5's own, which sway may
-# announce with the key already down, and Qt rightly takes no press from that.
+# start (its time bar back at the start). A key that an input method passes on unused, as
+# fcitx5 under sway does Space and Enter on the button, may reach the drill from a keyboard of
+# the input method's own, announced with the key already down, and Qt rightly takes no press
+# from that.
 new_game() {
     local before
     # Before the first game its time bar is at the start already.
@@ -188,8 +183,8 @@ new_game() {
 # box takes the keyboard.
 in_time() { (($(drill_seconds) <= 13)) || new_game; }
 
-# judged NAME KEYS EXPECTED: sends KEYS and then Enter in one send_keys call, as from one
-# keyboard (each wtype call makes a virtual keyboard of its own), and checks that the answer was
+# judged NAME KEYS EXPECTED: sends KEYS and then Enter in one call of the key sender, as from
+# one keyboard (wtype makes a virtual keyboard for each call), and checks that the answer was
 # judged as EXPECTED says (right or wrong): the score moves by one, and the answer box is empty
 # afterwards.
 judged() {
@@ -233,20 +228,38 @@ moves() {
         $1 =~ ${vowel}(rt|sw|sg|fr|fa|fq|ft|fx|fv|fg|qt)${vowel} ]]
 }
 
-# plays_words: Enter on the empty box is judged wrong; the words shown, each typed whole with
-# Enter pressed while the last syllable is still composed, are judged right, one of them with
-# Backspace inside that syllable and, until one has come, one in which a final consonant moves
-# on to start the next syllable (입 becomes 이벼); and the answer box is still empty a while
-# after the last Enter.
-plays_words() {
-    local moved step word keys last after
+# qt_of PROGRAM: the version of the Qt that PROGRAM links.
+qt_of() {
+    sed -n 's/.*libQt6Core\.so\.\([0-9.]*\).*/\1/p' <(
+        ldd "$1" | awk '/libQt6Core/ { print $3 }' | xargs readlink -f)
+}
+
+# through_compositor VERSION: whether the drill leaves typing to the compositor's text input
+# with that Qt (6.7 on); with an older one it picks an input method's own module.
+through_compositor() { [[ $(printf '%s\n' "$1" 6.7 | sort -V | head -n 1) == 6.7 ]]; }
+
+# text_inputs_bound: the text-input managers the drill bound, from its Wayland messages.
+text_inputs_bound() {
+    grep -o 'wl_registry[@#][0-9]*\.bind([0-9]*, "zwp_text_input_manager_v[0-9]"' \
+        "$artefacts/drill.log" | sed 's/.*"\(.*\)"/\1/' | sort -u | paste -sd, - || true
+}
+
+# text_inputs_enabled: the text inputs the drill enabled (zwp_text_input_v3, ...), from its
+# Wayland messages; empty where it enabled none.
+text_inputs_enabled() {
+    grep -o 'zwp_text_input_v[0-9][@#][0-9]*\.enable(' "$artefacts/drill.log" |
+        sed 's/[@#].*//' | sort -u | paste -sd, - || true
+}
+
+# types_words: Enter on the empty box is judged wrong; then whole words, the second with
+# Backspace inside its last syllable (a wrong vowel after its initial consonant, taken back),
+# until one in which a final consonant moves on has come: 11 of the 15 words have one, and this
+# stops after 8 words. The box must still be empty a while after the last Enter.
+types_words() {
+    local moved="" step word keys last after
     in_time
     judged "Enter on the empty box" "" wrong
 
-    # Whole words, the second with Backspace inside its last syllable (a wrong vowel after its
-    # initial consonant, taken back), until one in which a final consonant moves on has come: 11
-    # of the 15 words have one, and this stops after 8 words.
-    moved=
     for step in $(seq 8); do
         in_time
         word=$(drill_word)
@@ -268,4 +281,6 @@ plays_words() {
     sleep 1.5
     after=$(drill_answer)
     [[ -z $after ]] || fail "the answer box holds '$after' 1.5 s after the last Enter"
+
+    kill -0 "$drill_pid" || fail "the drill ended during the game"
 }
