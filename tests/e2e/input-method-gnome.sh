@@ -26,32 +26,8 @@ need_qt_plugin platforms wayland qt6-wayland
 need_qt_plugin platforminputcontexts ibus "Qt's ibus module"
 need_atspi
 on_private_bus "$0" "$@"
-begin_ime_test
-: >"$artefacts/typed.txt"
-
-shell_pid=
-system_bus_pid=
-keys_pid=
-stop_all() {
-    stop_process "$drill_pid"
-    drill_pid=
-    local pid
-    for pid in $keys_pid $shell_pid $system_bus_pid; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    end_session
-}
-trap stop_all EXIT
-
-# fail MESSAGE: also says what the drill and gnome-shell said last; a removed root keeps no
-# artefacts.
-fail() {
-    echo "FAIL: $*" >&2
-    [[ -s $artefacts/drill.log ]] && grep -v '^\[' "$artefacts/drill.log" | tail -n 20 | sed 's/^/drill: /' >&2
-    [[ -s $artefacts/gnome-shell.log ]] && tail -n 20 "$artefacts/gnome-shell.log" | sed 's/^/gnome-shell: /' >&2
-    exit 1
-}
+begin_compositor_test
+quoted_logs=(gnome-shell)
 
 # Its input source, read through the same private settings as the engine's.
 gsettings set org.gnome.desktop.input-sources sources "[('ibus', 'hangul')]"
@@ -64,7 +40,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 # bus (a root, a container). A bus of the test's own answers that nobody serves logind there,
 # which gnome-shell takes in its stride, and keeps it away from the machine's own services.
 dbus-daemon --session --nofork --address="unix:path=$work/system-bus" >/dev/null 2>&1 &
-system_bus_pid=$!
+daemons+=("$!")
 export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$work/system-bus
 for _ in $(seq 50); do [[ -S $work/system-bus ]] && break; sleep 0.1; done
 [[ -S $work/system-bus ]] || fail "the test's system bus did not start"
@@ -74,6 +50,7 @@ gnome-shell --help 2>&1 | grep -q -- --no-x11 && options+=(--no-x11)
 LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe gnome-shell "${options[@]}" \
     >"$artefacts/gnome-shell.log" 2>&1 &
 shell_pid=$!
+daemons+=("$shell_pid")
 socket=
 for _ in $(seq 300); do
     socket=$(compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]" | sed -n 1p) && break
@@ -105,7 +82,7 @@ probe=$(context_number "$(ibus_call CreateInputContext probe)")
 
 # The keyboard: one remote desktop session for the whole test, made before the drill starts.
 /usr/bin/python3 "$support_dir/mutter-keys.py" serve "$work/keys" 2>"$artefacts/keys.log" &
-keys_pid=$!
+daemons+=("$!")
 for _ in $(seq 100); do [[ -S $work/keys ]] && break; sleep 0.1; done
 [[ -S $work/keys ]] || fail "no remote desktop session: $(tail -n 3 "$artefacts/keys.log")"
 send_keys() { /usr/bin/python3 "$support_dir/mutter-keys.py" send "$work/keys" "$@"; }
@@ -115,17 +92,12 @@ gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
     --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' \
     >/dev/null || fail "gnome-shell's overview could not be closed"
 
-start_atspi || fail "no accessibility bus"
-unset QT_IM_MODULE
-WAYLAND_DEBUG=client QT_QPA_PLATFORM=wayland "$program" >"$artefacts/drill.log" 2>&1 &
-drill_pid=$!
-drill_word >/dev/null || fail "the drill did not start"
+start_drill_wayland "$program"
 
 new_game
 
 # Which way typing goes: the text-input-v3 object the drill enabled, and whose ibus input
 # context has the focus: gnome-shell's (made before the probe) or the drill's own.
-qt=$(qt_of "$program")
 focused=
 for _ in $(seq 50); do
     focused=$(context_number "$(ibus_call CurrentInputContext 2>/dev/null)")
@@ -139,11 +111,8 @@ elif ((focused < probe)); then
 else
     owner=drill
 fi
-bound=$(text_inputs_bound)
-enabled=$(text_inputs_enabled)
-echo "Qt $qt; text input bound: ${bound:-none}; text input enabled: ${enabled:-none};" \
-    "ibus's focused input context: ${owner} (InputContext_${focused:-none}; gnome-shell's are" \
-    "below $probe)" | tee -a "$artefacts/typed.txt"
+path_taken "$program" "ibus's focused input context: ${owner} (InputContext_${focused:-none};" \
+    "gnome-shell's are below $probe)"
 if through_compositor "$qt"; then
     [[ $enabled == zwp_text_input_v3 && $owner == gnome-shell ]] ||
         fail "Qt $qt did not type through gnome-shell's text-input-v3 and its ibus input context"

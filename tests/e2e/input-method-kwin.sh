@@ -29,30 +29,9 @@ need_qt_plugin platforms wayland qt6-wayland
 need_qt_plugin platforminputcontexts fcitx5 fcitx5-frontend-qt6
 need_atspi
 on_private_bus "$0" "$@"
-begin_ime_test
-: >"$artefacts/typed.txt"
+begin_compositor_test
+quoted_logs=(kwin fcitx5)
 : >"$artefacts/fcitx5.log"
-
-kwin_pid=
-stop_all() {
-    # KWin ends the input method it started.
-    if [[ -n $kwin_pid ]]; then
-        kill "$kwin_pid" 2>/dev/null || true
-        wait "$kwin_pid" 2>/dev/null || true
-    fi
-    end_session
-}
-trap stop_all EXIT
-
-# fail MESSAGE: also says what the drill, KWin and fcitx5 said last; a removed root keeps no
-# artefacts.
-fail() {
-    echo "FAIL: $*" >&2
-    [[ -s $artefacts/drill.log ]] && grep -v '^\[' "$artefacts/drill.log" | tail -n 20 | sed 's/^/drill: /' >&2
-    [[ -s $artefacts/kwin.log ]] && tail -n 10 "$artefacts/kwin.log" | sed 's/^/kwin: /' >&2
-    [[ -s $artefacts/fcitx5.log ]] && tail -n 10 "$artefacts/fcitx5.log" | sed 's/^/fcitx5: /' >&2
-    exit 1
-}
 
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -77,7 +56,8 @@ fi
 env KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 "$kwin" --virtual --no-lockscreen \
     --no-global-shortcuts --socket drill-kwin --inputmethod "$work/input-method" \
     >"$artefacts/kwin.log" 2>&1 &
-kwin_pid=$!
+# KWin ends the input method it started.
+daemons+=("$!")
 for _ in $(seq 100); do
     [[ -S $XDG_RUNTIME_DIR/drill-kwin ]] && break
     sleep 0.1
@@ -94,11 +74,7 @@ done
 grep -q 'Loaded addon hangul' "$artefacts/fcitx5.log" ||
     fail "KWin did not start fcitx5 with its Hangul engine: $(tail -n 5 "$artefacts/fcitx5.log")"
 
-start_atspi || fail "no accessibility bus"
-unset QT_IM_MODULE
-WAYLAND_DEBUG=client QT_QPA_PLATFORM=wayland "$program" >"$artefacts/drill.log" 2>&1 &
-drill_pid=$!
-drill_word >/dev/null || fail "the drill did not start"
+start_drill_wayland "$program"
 
 # Keys as from one keyboard, for judged: each kwinkeys call is a fake input device of its own.
 send_keys() { "$KWINKEYS" "$@"; }
@@ -107,16 +83,8 @@ new_game
 
 # Which way typing goes: the text input the drill enabled, and the input context that has
 # fcitx5's focus: "wayland" is its input-method-v1 front end, "dbus" its Qt module's.
-qt=$(qt_of "$program")
-for _ in $(seq 50); do
-    focused=$(fcitx5_contexts | grep 'focus:1' | sed -n 1p | sed -n 's/.*frontend:\([^ ]*\).*/\1/p')
-    [[ -n $focused ]] && break
-    sleep 0.2
-done
-bound=$(text_inputs_bound)
-enabled=$(text_inputs_enabled)
-echo "Qt $qt; text input bound: ${bound:-none}; text input enabled: ${enabled:-none};" \
-    "fcitx5's focused input context: ${focused:-none}" | tee -a "$artefacts/typed.txt"
+focused=$(fcitx5_focused)
+path_taken "$program" "fcitx5's focused input context: ${focused:-none}"
 if through_compositor "$qt"; then
     [[ -n $enabled && $enabled != *,* && $focused == wayland ]] ||
         fail "Qt $qt did not type through one of KWin's text inputs and fcitx5's input method"

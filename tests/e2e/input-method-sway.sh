@@ -32,28 +32,8 @@ if [[ $(id -u) -eq 0 ]]; then
     id nobody >/dev/null 2>&1 || skip "there is no user nobody to run sway"
 fi
 on_private_bus "$0" "$@"
-begin_ime_test
-: >"$artefacts/typed.txt"
-
-sway_pid=
-fcitx5_pid=
-stop_all() {
-    local pid
-    for pid in $fcitx5_pid $sway_pid; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    end_session
-}
-trap stop_all EXIT
-
-# fail MESSAGE: also says what the drill and fcitx5 said last; a removed root keeps no artefacts.
-fail() {
-    echo "FAIL: $*" >&2
-    [[ -s $artefacts/drill.log ]] && grep -v '^\[' "$artefacts/drill.log" | tail -n 20 | sed 's/^/drill: /' >&2
-    [[ -s $artefacts/fcitx5.log ]] && tail -n 10 "$artefacts/fcitx5.log" | sed 's/^/fcitx5: /' >&2
-    exit 1
-}
+begin_compositor_test
+quoted_logs=(sway fcitx5)
 
 # sway will not run as root. Then it runs as nobody, in a runtime folder of its own, and the
 # clients, root, reach its socket by its full path.
@@ -71,7 +51,7 @@ printf 'xwayland disable\n' >"$work/sway.conf"
 env XDG_RUNTIME_DIR="$sway_runtime" WLR_BACKENDS=headless WLR_RENDERER=pixman \
     WLR_LIBINPUT_NO_DEVICES=1 "${as_sway[@]}" sway --config "$work/sway.conf" \
     >"$artefacts/sway.log" 2>&1 &
-sway_pid=$!
+daemons+=("$!")
 socket=
 for _ in $(seq 100); do
     socket=$(compgen -G "$sway_runtime/wayland-[0-9]" | sed -n 1p) && break
@@ -86,7 +66,7 @@ fcitx5_hangul_settings
 # Its D-Bus front end serves Qt's fcitx5 module; its Wayland input method serves sway.
 fcitx5 --disable=all --enable=dbus,dbusfrontend,keyboard,hangul,wayland,waylandim \
     >"$artefacts/fcitx5.log" 2>&1 &
-fcitx5_pid=$!
+daemons+=("$!")
 for _ in $(seq 150); do
     fcitx5_contexts | grep -q 'frontend:wayland_v2' && break
     sleep 0.2
@@ -94,11 +74,7 @@ done
 fcitx5_contexts | grep -q 'frontend:wayland_v2' ||
     fail "fcitx5 did not become sway's input method: $(tail -n 5 "$artefacts/fcitx5.log")"
 
-start_atspi || fail "no accessibility bus"
-unset QT_IM_MODULE
-WAYLAND_DEBUG=client QT_QPA_PLATFORM=wayland "$program" >"$artefacts/drill.log" 2>&1 &
-drill_pid=$!
-drill_word >/dev/null || fail "the drill did not start"
+start_drill_wayland "$program"
 
 # Each wtype call makes a virtual keyboard of its own.
 send_keys() { wtype "$@"; }
@@ -107,16 +83,8 @@ new_game
 
 # Which way typing goes: the text-input-v3 object the drill enabled, and the input context that
 # has fcitx5's focus.
-qt=$(qt_of "$program")
-for _ in $(seq 50); do
-    focused=$(fcitx5_contexts | grep 'focus:1' | sed -n 1p | sed -n 's/.*frontend:\([^ ]*\).*/\1/p')
-    [[ -n $focused ]] && break
-    sleep 0.2
-done
-bound=$(text_inputs_bound)
-enabled=$(text_inputs_enabled)
-echo "Qt $qt; text input bound: ${bound:-none}; text input enabled: ${enabled:-none};" \
-    "fcitx5's focused input context: ${focused:-none}" | tee -a "$artefacts/typed.txt"
+focused=$(fcitx5_focused)
+path_taken "$program" "fcitx5's focused input context: ${focused:-none}"
 if through_compositor "$qt"; then
     [[ $enabled == zwp_text_input_v3 && $focused == wayland_v2 ]] ||
         fail "Qt $qt did not type through sway's text-input-v3 and fcitx5's input method"

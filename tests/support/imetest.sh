@@ -145,10 +145,56 @@ starts_game() {
     return 1
 }
 
-# The typing checks of the tests that type through a compositor's input method. The test
-# defines send_keys, which presses keys as from one keyboard, taking wtype's arguments (-d MS
-# between keys, TEXT, -k KEYNAME, -s MS); defines `fail`; and has started the drill
-# (drill_pid), its Wayland messages in $artefacts/drill.log.
+# The tests that type through a compositor's input method. Such a test begins with
+# begin_compositor_test, notes the processes it starts in `daemons` and the logs it leaves in
+# $artefacts in `quoted_logs`, defines send_keys, which presses keys as from one keyboard,
+# taking wtype's arguments (-d MS between keys, TEXT, -k KEYNAME, -s MS), and starts the drill
+# with start_drill_wayland.
+
+# begin_compositor_test: as begin_ime_test, with typed.txt started afresh, the daemons ended
+# with the test, the drill before them, and `fail_quoting` as the way it fails.
+begin_compositor_test() {
+    begin_ime_test
+    : >"$artefacts/typed.txt"
+    daemons=()
+    quoted_logs=()
+    trap stop_daemons EXIT
+    # shellcheck disable=SC2317 # replaces common.sh's fail for what follows
+    fail() { fail_quoting "$@"; }
+}
+stop_daemons() {
+    local index
+    stop_process "$drill_pid"
+    drill_pid=
+    for ((index = ${#daemons[@]} - 1; index >= 0; index--)); do
+        kill "${daemons[index]}" 2>/dev/null || true
+        wait "${daemons[index]}" 2>/dev/null || true
+    done
+    end_session
+}
+
+# fail_quoting MESSAGE: fails, saying also what the drill (but for its Wayland messages) and
+# the quoted logs said last; a removed root keeps no artefacts.
+fail_quoting() {
+    local log
+    echo "FAIL: $*" >&2
+    [[ -s $artefacts/drill.log ]] &&
+        grep -v '^\[' "$artefacts/drill.log" | tail -n 20 | sed 's/^/drill: /' >&2
+    for log in "${quoted_logs[@]}"; do
+        [[ -s $artefacts/$log.log ]] && tail -n 15 "$artefacts/$log.log" | sed "s/^/$log: /" >&2
+    done
+    exit 1
+}
+
+# start_drill_wayland PROGRAM: starts the drill as a desktop would, with no QT_IM_MODULE, on the
+# accessibility bus, its Wayland messages in $artefacts/drill.log, and waits for its window.
+start_drill_wayland() {
+    start_atspi || fail "no accessibility bus"
+    unset QT_IM_MODULE
+    WAYLAND_DEBUG=client QT_QPA_PLATFORM=wayland "$1" >"$artefacts/drill.log" 2>&1 &
+    drill_pid=$!
+    drill_word >/dev/null || fail "the drill did not start"
+}
 
 drill_answer() { DRILL_PID=$drill_pid /usr/bin/python3 "$support_dir/drill-atspi.py" answer 2>/dev/null; }
 
@@ -238,17 +284,32 @@ qt_of() {
 # with that Qt (6.7 on); with an older one it picks an input method's own module.
 through_compositor() { [[ $(printf '%s\n' "$1" 6.7 | sort -V | head -n 1) == 6.7 ]]; }
 
-# text_inputs_bound: the text-input managers the drill bound, from its Wayland messages.
-text_inputs_bound() {
-    grep -o 'wl_registry[@#][0-9]*\.bind([0-9]*, "zwp_text_input_manager_v[0-9]"' \
-        "$artefacts/drill.log" | sed 's/.*"\(.*\)"/\1/' | sort -u | paste -sd, - || true
+# fcitx5_focused: the front end of the fcitx5 input context that has the focus, once one has:
+# wayland_v2 (input-method-v2), wayland (input-method-v1) or dbus (its Qt module).
+fcitx5_focused() {
+    local focused=
+    for _ in $(seq 50); do
+        focused=$(fcitx5_contexts | grep 'focus:1' | sed -n 1p |
+            sed -n 's/.*frontend:\([^ ]*\).*/\1/p')
+        [[ -n $focused ]] && break
+        sleep 0.2
+    done
+    echo "$focused"
 }
 
-# text_inputs_enabled: the text inputs the drill enabled (zwp_text_input_v3, ...), from its
-# Wayland messages; empty where it enabled none.
-text_inputs_enabled() {
-    grep -o 'zwp_text_input_v[0-9][@#][0-9]*\.enable(' "$artefacts/drill.log" |
-        sed 's/[@#].*//' | sort -u | paste -sd, - || true
+# path_taken PROGRAM INPUT_CONTEXT...: sets qt (the version of Qt PROGRAM runs on), bound (the
+# text-input managers the drill bound) and enabled (the text inputs it enabled:
+# zwp_text_input_v3, ...; empty where none), from its Wayland messages, and records them with
+# INPUT_CONTEXT, what the input method says of whose context has its focus.
+path_taken() {
+    qt=$(qt_of "$1")
+    shift
+    bound=$(grep -o 'wl_registry[@#][0-9]*\.bind([0-9]*, "zwp_text_input_manager_v[0-9]"' \
+        "$artefacts/drill.log" | sed 's/.*"\(.*\)"/\1/' | sort -u | paste -sd, -) || true
+    enabled=$(grep -o 'zwp_text_input_v[0-9][@#][0-9]*\.enable(' "$artefacts/drill.log" |
+        sed 's/[@#].*//' | sort -u | paste -sd, -) || true
+    echo "Qt $qt; text input bound: ${bound:-none}; text input enabled: ${enabled:-none};" \
+        "$*" | tee -a "$artefacts/typed.txt"
 }
 
 # types_words: Enter on the empty box is judged wrong; then whole words, the second with
