@@ -82,6 +82,15 @@ static int named(const char *name, uint32_t *code)
     return 0;
 }
 
+/* Leaves nothing of the client behind (the sanitizer build looks), and returns STATUS. */
+static int finish(int status)
+{
+    if (fake_input)
+        org_kde_kwin_fake_input_destroy(fake_input);
+    wl_display_disconnect(display);
+    return status;
+}
+
 int main(int argc, char **argv)
 {
     display = wl_display_connect(NULL);
@@ -92,10 +101,11 @@ int main(int argc, char **argv)
     struct wl_registry *registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &registry_listener, NULL);
     wl_display_roundtrip(display);
+    wl_registry_destroy(registry);
     if (!fake_input) {
         fprintf(stderr,
                 "kwinkeys: the compositor offers no org_kde_kwin_fake_input of version 4\n");
-        return 1;
+        return finish(1);
     }
     org_kde_kwin_fake_input_authenticate(fake_input, "kwinkeys", "typing test keys");
 
@@ -105,7 +115,7 @@ int main(int argc, char **argv)
         if ((strcmp(arg, "-d") == 0 || strcmp(arg, "-s") == 0 || strcmp(arg, "-k") == 0) &&
             i + 1 == argc) {
             fprintf(stderr, "kwinkeys: %s needs a value\n", arg);
-            return 2;
+            return finish(2);
         }
         if (strcmp(arg, "-d") == 0) {
             delay = strtol(argv[++i], NULL, 10);
@@ -115,7 +125,7 @@ int main(int argc, char **argv)
             uint32_t code;
             if (named(argv[++i], &code) < 0) {
                 fprintf(stderr, "kwinkeys: no key named %s\n", argv[i]);
-                return 2;
+                return finish(2);
             }
             if (stroke(code, 0, delay) < 0)
                 goto lost;
@@ -125,17 +135,16 @@ int main(int argc, char **argv)
                 int lower = shifted ? *c - 'A' + 'a' : *c;
                 if (lower < 'a' || lower > 'z') {
                     fprintf(stderr, "kwinkeys: cannot type '%c'\n", *c);
-                    return 2;
+                    return finish(2);
                 }
                 if (stroke(letters[lower - 'a'], shifted, delay) < 0)
                     goto lost;
             }
         }
     }
-    wl_display_disconnect(display);
-    return 0;
+    return finish(0);
 
 lost:
     fprintf(stderr, "kwinkeys: lost the connection to the compositor\n");
-    return 1;
+    return finish(1);
 }
