@@ -159,7 +159,7 @@ begin_compositor_test() {
     daemons=()
     quoted_logs=()
     trap stop_daemons EXIT
-    # shellcheck disable=SC2317 # replaces common.sh's fail for what follows
+    # shellcheck disable=SC2317,SC2329 # replaces common.sh's fail for what follows
     fail() { fail_quoting "$@"; }
 }
 stop_daemons() {
